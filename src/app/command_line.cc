@@ -1,0 +1,46 @@
+#include "app/command_line.h"
+
+#include "platform/error.h"
+
+namespace bigindex {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  bool options_ended = false;
+  for (const std::string& argument : arguments) {
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && argument == "--no-window") {
+      line.no_window = true;
+    } else if (!options_ended && (argument == "--help" || argument == "-h")) {
+      line.help = true;
+    } else if (!options_ended && argument == "--version") {
+      line.version = true;
+    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      throw Error("unknown option " + argument + "; see bigindex --help.");
+    } else if (line.folder) {
+      throw Error("only one folder may be given, but " + *line.folder + " and " + argument +
+                  " were; see bigindex --help.");
+    } else {
+      line.folder = argument;
+    }
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return "Usage: bigindex [--no-window] [FOLDER]\n"
+         "\n"
+         "Rebuilds the index files of a game data folder from its archives:\n"
+         "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"
+         "Without FOLDER it works in the folder that holds the program.\n"
+         "Nothing in the folder changes unless every archive reads correctly.\n"
+         "\n"
+         "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"
+         "  --help       show this text\n"
+         "  --version    show the version\n"
+         "\n"
+         "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n";
+}
+
+}  // namespace bigindex

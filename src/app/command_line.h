@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bigindex {
+
+struct CommandLine {
+  bool no_window = false;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> folder;  // UTF-8; the program's folder when absent
+};
+
+// Parses the arguments after the program's name. Throws Error for an unknown
+// option or a second folder.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The --help text.
+std::string UsageText();
+
+}  // namespace bigindex

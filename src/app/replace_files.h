@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace bigindex {
+
+// An index file's path and the exact bytes it is to hold.
+struct IndexImage {
+  std::filesystem::path path;
+  std::vector<uint8_t> bytes;
+};
+
+// The name of the temporary file that stands beside target while it is written.
+std::filesystem::path TemporaryPath(const std::filesystem::path& target);
+
+// Replaces every target with its image, each file atomically: all images go
+// to temporary files in the folder first, flushed to the disk; only then is
+// each renamed over its target, and the folder flushed. A failure before the
+// renames leaves the folder as it was; one during them leaves every file
+// either old or new. No temporary file outlives the call.
+void ReplaceFiles(FileSystem& files, const std::filesystem::path& folder,
+                  const std::vector<IndexImage>& images);
+
+}  // namespace bigindex

@@ -1,0 +1,210 @@
+#include "archive/big_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "archive/compression.h"
+#include "archive/name_hash.h"
+#include "platform/error.h"
+
+namespace bigindex {
+namespace {
+
+constexpr uint64_t kCountPosition = 8;
+constexpr uint64_t kDirectoryPosition = 16;
+constexpr uint64_t kMinimumRecordBytes = 9;  // offset, size and the name's zero byte
+// The entry index in fifa.fat has three bytes.
+constexpr int64_t kMaxEntriesPerArchive = int64_t{1} << 24;
+
+// Reads the directory front to back through a window of the file, so that
+// memory grows with the directory and not with the archive. Each load asks for
+// no more than the directory's remaining records need at the least, so the
+// window does not reach into the entries' data.
+class DirectoryCursor {
+ public:
+  explicit DirectoryCursor(const RandomAccessFile& file) : file_(file) {}
+
+  // The window's bytes from position on, at least n of them unless the file
+  // ends first. least_remaining: the fewest bytes the directory still holds.
+  std::span<const uint8_t> View(uint64_t position, uint64_t n, uint64_t least_remaining) {
+    if (position >= file_.Size()) return {};
+    const uint64_t window_end = window_start_ + window_.size();
+    if (position < window_start_ || position + n > window_end) {
+      Load(position, std::max(n, std::min(least_remaining, kChunkBytes)));
+    }
+    return std::span<const uint8_t>(window_).subspan(position - window_start_);
+  }
+
+ private:
+  static constexpr uint64_t kChunkBytes = 64 * 1024;
+
+  void Load(uint64_t position, uint64_t length) {
+    window_.resize(std::min(length, file_.Size() - position));
+    file_.ReadAt(position, window_);
+    window_start_ = position;
+  }
+
+  const RandomAccessFile& file_;
+  std::vector<uint8_t> window_;
+  uint64_t window_start_ = 0;
+};
+
+class ArchiveReader {
+ public:
+  ArchiveReader(const RandomAccessFile& file, std::string_view name)
+      : file_(file), name_(name), cursor_(file) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw Error(std::string(name_) + ": " + what + ".");
+  }
+
+  int32_t ReadCount(Bytes4& count_bytes) {
+    file_.ReadAt(kCountPosition, count_bytes);
+    const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
+    if (!count) Fail("the entry count " + Unsigned(count_bytes) + " is too large");
+    if (*count == 0) return 0;
+    if (*count > kMaxEntriesPerArchive) {
+      Fail("the entry count " + std::to_string(*count) + " is more than the " +
+           std::to_string(kMaxEntriesPerArchive) + " entries that fifa.fat can index in one archive");
+    }
+    const uint64_t least_bytes = kDirectoryPosition + kMinimumRecordBytes * uint64_t(*count);
+    if (least_bytes > file_.Size()) {
+      Fail("the entry count " + std::to_string(*count) + " is too large for the file: " +
+           std::to_string(*count) + " entries need at least " + std::to_string(least_bytes) +
+           " bytes, but the file has " + std::to_string(file_.Size()));
+    }
+    return *count;
+  }
+
+  std::vector<CatalogueEntry> ReadDirectory(int32_t count) {
+    std::vector<CatalogueEntry> entries(static_cast<size_t>(count));
+    uint64_t position = kDirectoryPosition;
+    for (int32_t n = 1; n <= count; ++n) {
+      const uint64_t least_remaining = kMinimumRecordBytes * uint64_t(count - n + 1);
+      position = ReadRecord(n, position, least_remaining, entries[size_t(n - 1)]);
+    }
+    return entries;
+  }
+
+  // Flags the compressed entries. The first bytes of every examined entry are
+  // asked for at once and read in file order; the checks then run in entry
+  // order, so the first broken entry is the one reported.
+  void DetectCompression(std::vector<CatalogueEntry>& entries) {
+    std::vector<size_t> examined;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (IsExaminedForCompression(entries[i])) examined.push_back(i);
+    }
+    std::vector<Bytes5> heads(entries.size());
+    std::vector<RandomAccessFile::Range> ranges;
+    for (const size_t i : examined) {
+      const uint64_t offset = uint64_t(entries[i].Offset);
+      if (offset < file_.Size()) ranges.push_back({offset, HeadLength(offset)});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    file_.WillNeed(ranges);
+    std::sort(examined.begin(), examined.end(),
+              [&](size_t a, size_t b) { return entries[a].Offset < entries[b].Offset; });
+    for (const size_t i : examined) {
+      const uint64_t offset = uint64_t(entries[i].Offset);
+      if (offset < file_.Size()) {
+        file_.ReadAt(offset, std::span(heads[i]).first(HeadLength(offset)));
+      }
+    }
+    std::sort(examined.begin(), examined.end());
+    for (const size_t i : examined) CheckAndApplyHead(i, heads[i], entries[i]);
+  }
+
+ private:
+  using Bytes5 = std::array<uint8_t, kStreamHeaderBytes>;
+
+  uint64_t HeadLength(uint64_t offset) const {
+    return std::min<uint64_t>(kStreamHeaderBytes, file_.Size() - offset);
+  }
+
+  void CheckAndApplyHead(size_t index, const Bytes5& head, CatalogueEntry& entry) const {
+    const uint64_t offset = uint64_t(entry.Offset);
+    const std::string which = "entry " + std::to_string(index + 1) + "'s ";
+    if (offset + kSignatureBytes > file_.Size()) {
+      Fail(which + "data offset " + std::to_string(offset) +
+           " lies past the end of the file: its first 2 bytes are needed, but the file has " +
+           std::to_string(file_.Size()) + " bytes");
+    }
+    const auto available = std::span(head).first(HeadLength(offset));
+    if (HasStreamSignature(available) && available.size() < kStreamHeaderBytes) {
+      Fail(which + "compressed-stream header at byte " + std::to_string(offset) + " needs byte " +
+           std::to_string(offset + kStreamHeaderBytes - 1) + ", but the file has " +
+           std::to_string(file_.Size()) + " bytes");
+    }
+    ApplyStreamHeader(available, entry);
+  }
+
+  // Decodes the record of entry n at position; returns the next record's.
+  uint64_t ReadRecord(int32_t n, uint64_t position, uint64_t least_remaining,
+                      CatalogueEntry& entry) {
+    const std::string which = "entry " + std::to_string(n) + "'s ";
+    const std::span<const uint8_t> fixed = cursor_.View(position, 8, least_remaining);
+    if (fixed.size() < 8) {
+      Fail(which + "record needs byte " + std::to_string(position + 7) + ", but the file has " +
+           std::to_string(file_.Size()) + " bytes");
+    }
+    std::copy_n(fixed.begin(), 4, entry.OffsetBytes.begin());
+    std::copy_n(fixed.begin() + 4, 4, entry.SizeBytes.begin());
+    entry.Offset = DecodeField(which + "data offset", entry.OffsetBytes, position);
+    entry.Size = DecodeField(which + "stored size", entry.SizeBytes, position + 4);
+    const uint64_t name_position = position + 8;
+    const std::span<const uint8_t> name = FindName(which, name_position, least_remaining - 8);
+    entry.EntryName.assign(name.begin(), name.end());
+    entry.NameHash = NameHash(entry.EntryName);
+    return name_position + name.size() + 1;
+  }
+
+  int32_t DecodeField(const std::string& what, const Bytes4& bytes, uint64_t position) const {
+    const std::optional<int32_t> value = DecodeBigEndian(bytes);
+    if (!value) {
+      Fail(what + " " + Unsigned(bytes) + ", at byte " + std::to_string(position) +
+           ", is too large: the limit is 2147483647");
+    }
+    return *value;
+  }
+
+  // The bytes of the name that starts at position, up to its zero byte.
+  std::span<const uint8_t> FindName(const std::string& which, uint64_t position,
+                                    uint64_t least_remaining) {
+    for (uint64_t want = 1;; want *= 2) {
+      const std::span<const uint8_t> bytes = cursor_.View(position, want, least_remaining);
+      const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+      if (zero != bytes.end()) return bytes.first(size_t(zero - bytes.begin()));
+      if (position + bytes.size() >= file_.Size()) {
+        Fail(which + "name, from byte " + std::to_string(position) +
+             ", has no terminating zero byte before the end of the file (" +
+             std::to_string(file_.Size()) + " bytes)");
+      }
+      want = std::max<uint64_t>(want, bytes.size());
+    }
+  }
+
+  static std::string Unsigned(const Bytes4& bytes) { return std::to_string(BigEndian32(bytes)); }
+
+  const RandomAccessFile& file_;
+  std::string_view name_;
+  DirectoryCursor cursor_;
+};
+
+}  // namespace
+
+void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
+             ArchiveCatalogue& catalogue, int slot) {
+  if (file.Size() < 12) return;
+  ArchiveReader reader(file, archive_name);
+  Bytes4 count_bytes{};
+  const int32_t count = reader.ReadCount(count_bytes);
+  std::vector<CatalogueEntry> entries = reader.ReadDirectory(count);
+  reader.DetectCompression(entries);
+  EnsureEntryCapacity(catalogue, count);
+  catalogue.StoreSlot(slot, count_bytes, std::move(entries));
+}
+
+}  // namespace bigindex

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "platform/file_system.h"
+
+namespace bigindex {
+
+// Reads one BIG archive's directory into its slot of the catalogue: the entry
+// count, every entry's offset, size and name, its compression flag and
+// unpacked size, and its name hash. Only the 16-byte header, the directory and
+// the first bytes of each examined entry's data are read.
+//
+// An archive shorter than 12 bytes, or with a count of 0, yields no entries.
+// A broken archive throws Error naming it (archive_name), the entry and the
+// byte position; the slot then keeps what it held before.
+void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
+             ArchiveCatalogue& catalogue, int slot);
+
+}  // namespace bigindex

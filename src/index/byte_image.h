@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+namespace bigindex {
+
+// An index file's image, built front to back into a buffer sized in advance.
+class ByteImage {
+ public:
+  explicit ByteImage(size_t length) : length_(length) { bytes_.reserve(length); }
+
+  void Append(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+  void Append(std::initializer_list<uint8_t> bytes) { Append(std::span(bytes.begin(), bytes.size())); }
+
+  // Two's-complement bytes of value, low byte first.
+  void AppendLittleEndian32(uint32_t value) {
+    Append({uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
+  }
+  void AppendBigEndian32(uint32_t value) {
+    Append({uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+  }
+
+  // REQUIRES: exactly the announced length has been appended.
+  std::vector<uint8_t> Finish() {
+    assert(bytes_.size() == length_);
+    return std::move(bytes_);
+  }
+
+ private:
+  size_t length_;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace bigindex

@@ -1,0 +1,88 @@
+#include "index/fat_writer.h"
+
+#include <string>
+#include <string_view>
+
+#include "index/byte_image.h"
+#include "platform/error.h"
+
+namespace bigindex {
+namespace {
+
+constexpr uint64_t kFixedBytes = 1612;
+constexpr uint64_t kRecordBytes = 12;
+constexpr uint64_t kMaxFatBytes = 0x7FFFFFFF;
+
+struct FixedSize {
+  std::string_view prefix;
+  uint32_t size;
+};
+
+// Tried in order; the first matching prefix decides. "m228__morph..." is the
+// exception to "m228" and keeps its unpacked size.
+constexpr FixedSize kFixedSizes[] = {
+    {"m432", 0x6FA0}, {"m495", 0x6FA0}, {"m222", 0xEE90}, {"m44_", 0x8790},
+    {"m43_", 0x7320}, {"m723", 0xF1C0}, {"m316", 0x6560},
+};
+
+Bytes4 LittleEndian(uint32_t value) {
+  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+}
+
+Bytes4 SizeField(const CatalogueEntry& entry) {
+  if (entry.Compressed) return CompressedSizeField(entry);
+  const Bytes4& stored = entry.SizeBytes;
+  return {stored[3], stored[2], stored[1], stored[0]};
+}
+
+int64_t TotalEntries(const ArchiveCatalogue& catalogue) {
+  int64_t total = 0;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) total += catalogue.EntryCount[slot];
+  return total;
+}
+
+}  // namespace
+
+Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
+  const std::string_view name = entry.EntryName;
+  const std::string_view prefix = name.substr(0, 4);
+  const Bytes3& unpacked = entry.UnpackedSizeBytes;
+  const Bytes4 unpacked_size = {unpacked[2], unpacked[1], unpacked[0], 0};
+  if (prefix == "m228") return name.substr(4, 7) == "__morph" ? unpacked_size : LittleEndian(0x12890);
+  for (const FixedSize& fixed : kFixedSizes) {
+    if (prefix == fixed.prefix) return LittleEndian(fixed.size);
+  }
+  return unpacked_size;
+}
+
+std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
+  const int64_t total = TotalEntries(catalogue);
+  const uint64_t length = kFixedBytes + kRecordBytes * uint64_t(total);
+  if (length > kMaxFatBytes) {
+    throw Error("fifa.fat would be " + std::to_string(length) + " bytes for the " +
+                std::to_string(total) + " entries of the archives, more than the " +
+                std::to_string(kMaxFatBytes) + " bytes it can hold.");
+  }
+  ByteImage image(length);
+  image.Append({0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0x00, 0x00, 0x00});
+  for (int row = 0; row <= kLastSlot; ++row) {
+    image.Append({'z', 'd', 'a', 't', 'a', '_', uint8_t('0' + row / 10), uint8_t('0' + row % 10),
+                  '.', 'b', 'i', 'g', 0, 0, 0, 0});
+  }
+  image.Append({0xFF, 0xFF, 0xFF, 0xFF, 0x0C, 0x00, 0x00, 0x00});
+  image.AppendLittleEndian32(uint32_t(total));
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
+      const CatalogueEntry& entry = catalogue.Entry(slot, n);
+      const uint32_t index = uint32_t(n - 1);
+      image.AppendLittleEndian32(uint32_t(entry.NameHash));
+      image.Append({uint8_t(index), uint8_t(index >> 8), uint8_t(index >> 16),
+                    uint8_t(slot | (entry.Compressed ? 0x80 : 0))});
+      image.Append(SizeField(entry));
+    }
+  }
+  image.Append({0xFF, 0xFF, 0xFF, 0xFF});
+  return image.Finish();
+}
+
+}  // namespace bigindex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+namespace bigindex {
+
+// The exact bytes of fifa.fat for the whole catalogue: a fixed header, the 99
+// archive names zdata_00.big to zdata_98.big, the total entry count, a 12-byte
+// record per entry in slot then directory order, and an end marker.
+// Throws Error when the table would reach 2^31 bytes.
+std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue);
+
+// The size fifa.fat gives a compressed entry: its unpacked size, except for a
+// few name prefixes that the game expects at fixed sizes.
+Bytes4 CompressedSizeField(const CatalogueEntry& entry);
+
+}  // namespace bigindex

@@ -1,0 +1,143 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace bigindex {
+namespace {
+
+[[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
+                                   int error) {
+  throw Error("Cannot " + doing + " " + DisplayPath(path) + ": " + std::strerror(error) + ".");
+}
+
+// Closes the descriptor on every path out of a scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  ~ScopedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  // Closes now, so that the caller sees the result.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixRandomAccessFile final : public RandomAccessFile {
+ public:
+  PosixRandomAccessFile(std::filesystem::path path, int fd, uint64_t size)
+      : path_(std::move(path)), fd_(fd), size_(size) {}
+
+  uint64_t Size() const override { return size_; }
+
+  void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t got = ::pread(fd_.get(), out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ThrowSystemError("read", path_, errno);
+      if (got == 0) {
+        throw Error("Cannot read " + DisplayPath(path_) + ": the file became shorter while it was being read.");
+      }
+      done += size_t(got);
+    }
+  }
+
+  void WillNeed(std::span<const Range> ranges) const override {
+    for (const Range& range : ranges) {
+      ::posix_fadvise(fd_.get(), off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
+    }
+  }
+
+ private:
+  std::filesystem::path path_;
+  ScopedFd fd_;
+  uint64_t size_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool IsFile(const std::filesystem::path& path) override {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
+  TargetState InspectTarget(const std::filesystem::path& path) override {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return TargetState::kMissing;
+      ThrowSystemError("examine", path, errno);
+    }
+    if (S_ISLNK(info.st_mode)) return TargetState::kWritable;
+    if (!S_ISREG(info.st_mode)) return TargetState::kNotAFile;
+    // The mode itself, not access(): as root every file would pass.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return TargetState::kReadOnly;
+    return TargetState::kWritable;
+  }
+
+  std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowSystemError("open", path, errno);
+    ScopedFd owner(fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) ThrowSystemError("examine", path, errno);
+    if (!S_ISREG(info.st_mode)) throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
+    // Reads jump from entry to entry: read-ahead would fetch pages never used.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    return std::make_unique<PosixRandomAccessFile>(path, owner.Release(), uint64_t(info.st_size));
+  }
+
+  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError("remove", path, errno);
+    ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.get() < 0) ThrowSystemError("create", path, errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) ThrowSystemError("write", path, errno);
+      done += size_t(put);
+    }
+    if (::fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
+    if (fd.Close() != 0) ThrowSystemError("close", path, errno);
+  }
+
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowSystemError("replace", to, errno);
+  }
+
+  void Remove(const std::filesystem::path& path) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError("remove", path, errno);
+  }
+
+  void SyncFolder(const std::filesystem::path& folder) override {
+    ScopedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) ThrowSystemError("open the folder", folder, errno);
+    if (::fsync(fd.get()) != 0) ThrowSystemError("flush the folder", folder, errno);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> NewDiskFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+std::string DisplayPath(const std::filesystem::path& path) { return path.string(); }
+
+}  // namespace bigindex

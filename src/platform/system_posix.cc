@@ -1,0 +1,32 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <system_error>
+
+#include "platform/error.h"
+#include "platform/system.h"
+
+namespace bigindex {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw Error("Cannot find the program's own folder: " + error.message() + ".");
+  return exe.parent_path();
+}
+
+std::filesystem::path PathFromUtf8(const std::string& text) { return std::filesystem::path(text); }
+
+char DecimalSeparator() {
+  // Only the numeric category: the messages stay byte-exact in any locale.
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::setlocale(LC_NUMERIC, "");
+  const char separator = std::localeconv()->decimal_point[0];
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  return separator != '\0' ? separator : '.';
+}
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+}  // namespace bigindex

@@ -1,0 +1,239 @@
+#include "archive/big_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/name_hash.h"
+#include "platform/error.h"
+#include "support/archive_builder.h"
+#include "support/memory_file_system.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::CompressedData;
+using testing::MemoryFile;
+
+constexpr int kSlot = 7;
+
+class BigReaderTest : public ::testing::Test {
+ protected:
+  BigReaderTest() { InitCatalogue(catalogue_); }
+
+  void Read(std::vector<uint8_t> bytes) { ReadBig(MemoryFile(std::move(bytes)), "zdata_07.big", catalogue_, kSlot); }
+
+  // The message of the Error that reading bytes throws, or "" if none.
+  std::string ReadError(std::vector<uint8_t> bytes) {
+    try {
+      Read(std::move(bytes));
+    } catch (const Error& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  const CatalogueEntry& Entry(int32_t n) const { return catalogue_.Entry(kSlot, n); }
+
+  ArchiveCatalogue catalogue_;
+};
+
+TEST_F(BigReaderTest, DecodesRecordsPackedOneAfterAnother) {
+  ArchiveBuilder builder;
+  builder.Add("a", {1, 2}).Add("", {3}).Add("bc", {4, 5, 6});
+  EXPECT_EQ(builder.RecordPosition(2), 26u);
+  EXPECT_EQ(builder.RecordPosition(3), 35u);
+  EXPECT_EQ(builder.RecordPosition(4), 46u);  // the third record ends at byte 45
+  Read(builder.Build());
+
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 3);
+  EXPECT_EQ(catalogue_.CountBytes[kSlot], (Bytes4{0, 0, 0, 3}));
+  EXPECT_EQ(Entry(1).EntryName, "a");
+  EXPECT_EQ(Entry(2).EntryName, "");
+  EXPECT_EQ(Entry(3).EntryName, "bc");
+  EXPECT_EQ(Entry(1).Offset, 46);
+  EXPECT_EQ(Entry(1).OffsetBytes, (Bytes4{0, 0, 0, 46}));
+  EXPECT_EQ(Entry(3).Offset, 49);
+  EXPECT_EQ(Entry(3).Size, 3);
+  EXPECT_EQ(Entry(3).SizeBytes, (Bytes4{0, 0, 0, 3}));
+  EXPECT_EQ(Entry(3).NameHash, NameHash("bc"));
+  EXPECT_EQ(Entry(2).NameHash, 4700322);
+}
+
+TEST_F(BigReaderTest, ArchivesWithoutEntries) {
+  Read({});
+  Read(std::vector<uint8_t>(11, 0xFF));  // too short for a count, whatever its bytes
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 0);
+  EXPECT_EQ(catalogue_.CountBytes[kSlot], (Bytes4{}));
+  Read(std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 0);
+}
+
+TEST_F(BigReaderTest, SmallestArchiveWithOneEntryHasAnEmptyName) {
+  std::vector<uint8_t> bytes(25, 0);
+  bytes[11] = 1;
+  Read(bytes);
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 1);
+  EXPECT_EQ(Entry(1).EntryName, "");
+  EXPECT_FALSE(Entry(1).Compressed);
+}
+
+TEST_F(BigReaderTest, LargeCountsAndLongNamesAreRead) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 5000; ++i) builder.Add("data/file" + std::to_string(i) + ".bin", {uint8_t(i)});
+  builder.Add(std::string(40000, 'x'), {1, 2, 3});
+  Read(builder.Build());
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 5001);
+  EXPECT_EQ(catalogue_.EntryCapacity(), 5001);
+  EXPECT_EQ(Entry(4999).EntryName, "data/file4998.bin");
+  EXPECT_EQ(Entry(5001).EntryName.size(), 40000u);
+  EXPECT_EQ(Entry(5001).Size, 3);
+}
+
+TEST_F(BigReaderTest, CapacityGrowsOnlyForLargerArchives) {
+  ArchiveBuilder large;
+  for (int i = 0; i < 300; ++i) large.Add("e", {1, 2});
+  Read(large.Build());
+  EXPECT_EQ(catalogue_.EntryCapacity(), 300);
+  ArchiveBuilder smaller;
+  for (int i = 0; i < 250; ++i) smaller.Add("e", {1, 2});
+  ReadBig(MemoryFile(smaller.Build()), "zdata_08.big", catalogue_, 8);
+  EXPECT_EQ(catalogue_.EntryCapacity(), 300);
+  EXPECT_EQ(catalogue_.EntryCount[8], 250);
+}
+
+TEST_F(BigReaderTest, ReadsOnlyTheDirectoryAndTheSignatures) {
+  ArchiveBuilder builder;
+  builder.Add("big.bin", std::vector<uint8_t>(4 << 20, 0x55)).Add("packed", CompressedData(9, 1 << 20));
+  std::vector<uint8_t> bytes = builder.Build();
+  MemoryFile file(bytes);
+  ReadBig(file, "zdata_07.big", catalogue_, kSlot);
+  EXPECT_TRUE(catalogue_.Entry(kSlot, 2).Compressed);
+  EXPECT_LT(file.BytesRead(), 200u);
+}
+
+TEST_F(BigReaderTest, CompressionDetection) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<uint8_t> data;
+    bool compressed;
+    Bytes3 unpacked;
+  };
+  const Case cases[] = {
+      {"signature", "a", {0x10, 0xFB, 0x00, 0x12, 0x34, 9}, true, {0x00, 0x12, 0x34}},
+      {"bytes swapped", "a", {0xFB, 0x10, 1, 2, 3}, false, {}},
+      {"second byte differs", "a", {0x10, 0xFA, 1, 2, 3}, false, {}},
+      {"skipped name", "setplays.big", {0x10, 0xFB, 1, 2, 3}, false, {}},
+      {"skipped name", "script.bin", {0x10, 0xFB, 1, 2, 3}, false, {}},
+      {"skip list is case-sensitive", "SETPLAYS.BIG", {0x10, 0xFB, 1, 2, 3}, true, {1, 2, 3}},
+      {"skip list takes whole names", "data/setplays.big", {0x10, 0xFB, 1, 2, 3}, true, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    InitCatalogue(catalogue_);
+    // A plain entry after it, so that its data are never the archive's last bytes.
+    Read(ArchiveBuilder().Add(c.name, c.data).Add("after", {0, 0, 0, 0, 0}).Build());
+    EXPECT_EQ(Entry(1).Compressed, c.compressed) << c.what;
+    EXPECT_EQ(Entry(1).UnpackedSizeBytes, c.unpacked) << c.what;
+  }
+}
+
+TEST_F(BigReaderTest, HeaderMayReachPastTheStoredSize) {
+  // Stored size 3, the header's last two bytes belong to the next entry.
+  Read(ArchiveBuilder().Add("a", {0x10, 0xFB, 0x01}).Add("b", {0x22, 0x33, 0x44}).Build());
+  EXPECT_TRUE(Entry(1).Compressed);
+  EXPECT_EQ(Entry(1).UnpackedSizeBytes, (Bytes3{0x01, 0x22, 0x33}));
+}
+
+TEST_F(BigReaderTest, EmptyEntriesAreNotExamined) {
+  Read(ArchiveBuilder().AddRaw("nothing", 999999, 0).Build());
+  EXPECT_FALSE(Entry(1).Compressed);
+}
+
+std::vector<uint8_t> WithCount(std::vector<uint8_t> bytes, uint32_t count) {
+  testing::PutBigEndian32(bytes, 8, count);
+  return bytes;
+}
+
+TEST_F(BigReaderTest, BrokenArchivesNameTheEntryAndTheByte) {
+  const std::vector<uint8_t> one_entry = ArchiveBuilder().Add("abc", {1, 2}).Build();  // 30 bytes
+  const std::vector<uint8_t> long_name = ArchiveBuilder().Add("abcdefghijkl", {}).Build();
+  std::vector<uint8_t> no_zero = ArchiveBuilder().Add("abc", {}).Build();
+  no_zero.pop_back();  // the name's zero byte
+  std::vector<uint8_t> big_offset = one_entry;
+  big_offset[16] = 0x80;
+  std::vector<uint8_t> big_size = one_entry;
+  big_size[20] = 0xFF;
+  std::vector<uint8_t> hostile(20, 0);
+  testing::PutBigEndian32(hostile, 8, 0x7FFFFFFF);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"count too large", WithCount(one_entry, 0x80000000),
+       "zdata_07.big: the entry count 2147483648 is too large."},
+      {"hostile count", hostile,
+       "zdata_07.big: the entry count 2147483647 is more than the 16777216 entries that fifa.fat "
+       "can index in one archive."},
+      {"count beyond the entry index", WithCount(one_entry, (1u << 24) + 1),
+       "zdata_07.big: the entry count 16777217 is more than the 16777216 entries that fifa.fat can "
+       "index in one archive."},
+      {"count the file cannot hold", WithCount(std::vector<uint8_t>(24, 0), 1),
+       "zdata_07.big: the entry count 1 is too large for the file: 1 entries need at least 25 "
+       "bytes, but the file has 24."},
+      {"record cut short", WithCount(long_name, 2),
+       "zdata_07.big: entry 2's record needs byte 44, but the file has 37 bytes."},
+      {"name without its zero byte", no_zero,
+       "zdata_07.big: entry 1's name, from byte 24, has no terminating zero byte before the end "
+       "of the file (27 bytes)."},
+      {"offset too large", big_offset,
+       "zdata_07.big: entry 1's data offset 2147483676, at byte 16, is too large: the limit is "
+       "2147483647."},
+      {"size too large", big_size,
+       "zdata_07.big: entry 1's stored size 4278190082, at byte 20, is too large: the limit is "
+       "2147483647."},
+      {"data offset past the end", ArchiveBuilder().AddRaw("a", 5000, 1).Build(),
+       "zdata_07.big: entry 1's data offset 5000 lies past the end of the file: its first 2 bytes "
+       "are needed, but the file has 26 bytes."},
+      {"data offset at the last byte", ArchiveBuilder().Add("a", {0x10}).Build(),
+       "zdata_07.big: entry 1's data offset 26 lies past the end of the file: its first 2 bytes "
+       "are needed, but the file has 27 bytes."},
+      {"stream header cut short", ArchiveBuilder().Add("a", {0x10, 0xFB, 0x01}).Build(),
+       "zdata_07.big: entry 1's compressed-stream header at byte 26 needs byte 30, but the file "
+       "has 29 bytes."},
+      {"first broken entry in directory order",
+       ArchiveBuilder().Add("a", {1, 1}).AddRaw("b", 1 << 20, 4).AddRaw("c", 29, 2).Build(),
+       "zdata_07.big: entry 2's data offset 1048576 lies past the end of the file: its first 2 "
+       "bytes are needed, but the file has 48 bytes."},
+  };
+  for (const Case& c : cases) {
+    InitCatalogue(catalogue_);
+    EXPECT_EQ(ReadError(c.bytes), c.message) << c.what;
+    // No partial result.
+    EXPECT_EQ(catalogue_.EntryCount[kSlot], 0) << c.what;
+    EXPECT_EQ(catalogue_.CountBytes[kSlot], (Bytes4{})) << c.what;
+    EXPECT_EQ(catalogue_.EntryCapacity(), kInitialEntryCapacity) << c.what;
+  }
+}
+
+TEST_F(BigReaderTest, TruncationAtEveryLengthIsAnErrorOrNoEntries) {
+  const std::vector<uint8_t> whole =
+      ArchiveBuilder().Add("m316_kit", CompressedData(70000, 8)).Add("x", {7, 7}).Build();
+  for (size_t length = 0; length < whole.size(); ++length) {
+    InitCatalogue(catalogue_);
+    const std::string message =
+        ReadError(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+    if (length < 12) {
+      EXPECT_EQ(message, "") << length;
+    } else {
+      EXPECT_EQ(message.rfind("zdata_07.big: ", 0), 0u) << length << ": " << message;
+    }
+  }
+  Read(whole);
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 2);
+}
+
+}  // namespace
+}  // namespace bigindex

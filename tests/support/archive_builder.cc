@@ -1,0 +1,68 @@
+#include "support/archive_builder.h"
+
+namespace bigindex::testing {
+namespace {
+
+void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value) {
+  bytes.insert(bytes.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
+                             uint8_t(value)});
+}
+
+}  // namespace
+
+void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  bytes[at] = uint8_t(value >> 24);
+  bytes[at + 1] = uint8_t(value >> 16);
+  bytes[at + 2] = uint8_t(value >> 8);
+  bytes[at + 3] = uint8_t(value);
+}
+
+ArchiveBuilder& ArchiveBuilder::Add(std::string name, std::vector<uint8_t> data) {
+  entries_.push_back({std::move(name), std::move(data)});
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::AddRaw(std::string name, uint32_t offset, uint32_t size) {
+  entries_.push_back({std::move(name), {}, true, offset, size});
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::DeclareCount(uint32_t count) {
+  count_declared_ = true;
+  declared_count_ = count;
+  return *this;
+}
+
+size_t ArchiveBuilder::RecordPosition(size_t n) const {
+  size_t position = 16;
+  for (size_t i = 0; i + 1 < n; ++i) position += 9 + entries_[i].name.size();
+  return position;
+}
+
+std::vector<uint8_t> ArchiveBuilder::Build() const {
+  const size_t directory_end = RecordPosition(entries_.size() + 1);
+  std::vector<uint8_t> bytes = {'B', 'I', 'G', 'F'};
+  AppendBigEndian32(bytes, 0);  // the archive's length, filled in below
+  AppendBigEndian32(bytes, count_declared_ ? declared_count_ : uint32_t(entries_.size()));
+  AppendBigEndian32(bytes, uint32_t(directory_end));
+  size_t data_position = directory_end;
+  for (const Entry& entry : entries_) {
+    AppendBigEndian32(bytes, entry.raw ? entry.offset : uint32_t(data_position));
+    AppendBigEndian32(bytes, entry.raw ? entry.size : uint32_t(entry.data.size()));
+    bytes.insert(bytes.end(), entry.name.begin(), entry.name.end());
+    bytes.push_back(0);
+    if (!entry.raw) data_position += entry.data.size();
+  }
+  for (const Entry& entry : entries_) bytes.insert(bytes.end(), entry.data.begin(), entry.data.end());
+  PutBigEndian32(bytes, 4, uint32_t(bytes.size()));
+  return bytes;
+}
+
+std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length) {
+  std::vector<uint8_t> data = {0x10, 0xFB, uint8_t(unpacked_size >> 16), uint8_t(unpacked_size >> 8),
+                               uint8_t(unpacked_size)};
+  data.resize(std::max<size_t>(length, data.size()), 0xAB);
+  return data;
+}
+
+}  // namespace bigindex::testing
