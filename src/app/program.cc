@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "app/text_progress.h"
+#include "app/window.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
@@ -22,6 +23,16 @@ constexpr int kFailure = 2;
 std::filesystem::path WorkFolder(const CommandLine& line) {
   if (!line.folder) return ProgramFolder();
   return std::filesystem::absolute(PathFromUtf8(*line.folder));
+}
+
+// The window, or the terminal when asked for or when there is no display.
+std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
+  if (!line.no_window) {
+    std::string why_not;
+    if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
+    std::fprintf(stderr, "bigindex: %s, so the run is shown in text mode.\n", why_not.c_str());
+  }
+  return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
 }  // namespace
@@ -42,8 +53,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
     std::puts("bigindex " BIGINDEX_VERSION);
     return 0;
   }
-  TextProgress text(stdout, stderr, IsTerminal(stderr));
-  Progress& progress = text;
+  const std::unique_ptr<Progress> display = OpenDisplay(line);
+  Progress& progress = *display;
   try {
     const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
     return Form_Load(*files, WorkFolder(line), progress);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/progress.h"
+
+namespace bigindex {
+
+// The progress window: borderless, without a task-bar button, centred, the
+// background picture with the bar's track and fill over it. It repaints only
+// in Show and ProcessEvents, that is between archives and after fifa.fat, and
+// shows the completion message and errors in message boxes. Requests to close
+// it during a run are ignored: a run cannot be stopped.
+//
+// Created hidden. Returns null, with the reason in why_not, when there is no
+// display to open it on.
+std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not);
+
+}  // namespace bigindex

@@ -1,0 +1,37 @@
+#include "app/window_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/layout.h"
+
+namespace bigindex {
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+
+PixelRect BarRect(double width_twips, int dots_per_inch) {
+  const int left = PixelFromTwips(kBarLeftTwips, dots_per_inch);
+  const int top = PixelFromTwips(kBarTopTwips, dots_per_inch);
+  return {left, top, PixelFromTwips(kBarLeftTwips + width_twips, dots_per_inch) - left,
+          PixelFromTwips(kBarTopTwips + kBarHeightTwips, dots_per_inch) - top};
+}
+
+}  // namespace
+
+int PixelFromTwips(double twips, int dots_per_inch) {
+  return int(std::lround(twips * dots_per_inch / kTwipsPerInch));
+}
+
+PixelRect WindowRect(int dots_per_inch) {
+  return {0, 0, PixelFromTwips(kWindowWidthTwips, dots_per_inch),
+          PixelFromTwips(kWindowHeightTwips, dots_per_inch)};
+}
+
+PixelRect TrackRect(int dots_per_inch) { return BarRect(kTrackWidthTwips, dots_per_inch); }
+
+PixelRect FillRect(float fill_twips, int dots_per_inch) {
+  return BarRect(std::max(0.0, double(fill_twips)), dots_per_inch);
+}
+
+}  // namespace bigindex

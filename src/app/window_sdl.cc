@@ -1,0 +1,172 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/artwork.h"
+#include "app/layout.h"
+#include "app/text_progress.h"
+#include "app/window.h"
+#include "app/window_geometry.h"
+
+namespace bigindex {
+namespace {
+
+constexpr char kWindowText[] = "Form1";
+constexpr char kTitle[] = "bigindex";
+
+// X11 and SDL draw in device pixels, and desktops that scale do so for the
+// whole window; the layout is drawn at 15 twips to a pixel.
+constexpr int kDotsPerInch = kStandardDotsPerInch;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface LoadPicture(std::span<const uint8_t> bmp) {
+  return Surface(SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp.data(), int(bmp.size())), 1));
+}
+
+void FillArea(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
+  const SDL_Rect area{rect.left, rect.top, rect.width, rect.height};
+  SDL_FillRect(surface, &area, colour);
+}
+
+// A one-pixel border inside rect, as the shapes of the layout have.
+void DrawOutline(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
+  const int right = rect.left + rect.width - 1;
+  const int bottom = rect.top + rect.height - 1;
+  const SDL_Rect sides[] = {{rect.left, rect.top, rect.width, 1},
+                            {rect.left, bottom, rect.width, 1},
+                            {rect.left, rect.top, 1, rect.height},
+                            {right, rect.top, 1, rect.height}};
+  SDL_FillRects(surface, sides, int(std::size(sides)), colour);
+}
+
+// SDL's X11 message box does not wrap its text: breaks a long line at the
+// last space before the limit.
+std::string Wrapped(const std::string& text, size_t limit = 72) {
+  std::string lines = text;
+  size_t line_start = 0;
+  size_t space = std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == '\n') line_start = i + 1;
+    if (lines[i] == ' ') space = i;
+    if (i - line_start >= limit && space != std::string::npos && space > line_start) {
+      lines[space] = '\n';
+      line_start = space + 1;
+    }
+  }
+  return lines;
+}
+
+class SdlWindow final : public Progress {
+ public:
+  SdlWindow(SDL_Window* window, Surface background)
+      : window_(window), background_(std::move(background)) {}
+
+  ~SdlWindow() override {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  float TrackWidth() const override { return kTrackWidthTwips; }
+
+  void SetFillWidth(float twips) override { fill_ = twips; }
+
+  void Show() override {
+    SDL_ShowWindow(window_);  // on X11, returns once the window is mapped
+    Paint();
+  }
+
+  void ProcessEvents() override {
+    // A request to close the window is dropped with the rest: the run goes on.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    Paint();
+  }
+
+  void ShowCompletion(const std::string& message) override {
+    std::string lines = message;
+    std::replace(lines.begin(), lines.end(), '\r', '\n');
+    if (ShowMessage(0, lines)) return;
+    terminal_.ShowError(std::string("the message box cannot be shown (") + SDL_GetError() +
+                        "), so the result follows here.");
+    terminal_.ShowCompletion(message);
+  }
+
+  // On stderr too, where a script that started the program finds it.
+  void ShowError(const std::string& message) override {
+    terminal_.ShowError(message);
+    ShowMessage(SDL_MESSAGEBOX_ERROR, Wrapped(message));
+  }
+
+ private:
+  void Paint() {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    SDL_BlitScaled(background_.get(), nullptr, screen, nullptr);
+    const Uint32 outline = SDL_MapRGB(screen->format, 0, 0, 0);
+    DrawOutline(screen, TrackRect(kDotsPerInch), outline);
+    const PixelRect fill = FillRect(fill_, kDotsPerInch);
+    if (fill.width > 0) {
+      FillArea(screen, fill, SDL_MapRGB(screen->format, 0, 0, 255));
+      DrawOutline(screen, fill, outline);
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Flags 0: no icon. SDL's X11 box needs the server's core fonts and fails
+  // without them.
+  bool ShowMessage(Uint32 flags, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
+  }
+
+  SDL_Window* window_;
+  Surface background_;
+  TextProgress terminal_{stdout, stderr, false};
+  float fill_ = 0;
+};
+
+std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
+  why_not = what + " (" + SDL_GetError() + ")";
+  SDL_Quit();
+  return nullptr;
+}
+
+// The video drivers of the displays named by the environment, in SDL's order;
+// without them SDL would settle for an off-screen one.
+std::string DisplayDrivers() {
+  std::string drivers;
+  if (std::getenv("DISPLAY")) drivers = "x11";
+  if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+}  // namespace
+
+std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
+  const std::string drivers = DisplayDrivers();
+  if (drivers.empty()) {
+    why_not = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  // Ctrl+C and kill end the program as they would without a window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(why_not, "the display cannot be opened");
+  Surface background = LoadPicture(BackgroundPicture());
+  if (!background) return Fail(why_not, "the window's picture cannot be loaded");
+  const PixelRect size = WindowRect(kDotsPerInch);
+  SDL_Window* window = SDL_CreateWindow(
+      kWindowText, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+  if (!window) return Fail(why_not, "the window cannot be created");
+  if (const Surface icon = LoadPicture(IconPicture())) SDL_SetWindowIcon(window, icon.get());
+  return std::make_unique<SdlWindow>(window, std::move(background));
+}
+
+}  // namespace bigindex

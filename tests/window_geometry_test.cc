@@ -1,0 +1,68 @@
+#include "app/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include "app/layout.h"
+#include "app/run_arithmetic.h"
+
+namespace bigindex {
+namespace {
+
+void ExpectRect(const PixelRect& rect, int left, int top, int width, int height) {
+  EXPECT_EQ(rect.left, left);
+  EXPECT_EQ(rect.top, top);
+  EXPECT_EQ(rect.width, width);
+  EXPECT_EQ(rect.height, height);
+}
+
+TEST(WindowGeometryTest, LayoutAtStandardDensity) {
+  ExpectRect(WindowRect(96), 0, 0, 532, 140);
+  ExpectRect(TrackRect(96), 80, 24, 425, 25);  // x 80 to 504, y 24 to 48
+  EXPECT_EQ(kWindowWidthTwips, 532 * kTwipsPerPixel);
+  EXPECT_EQ(kWindowHeightTwips, 140 * kTwipsPerPixel);
+}
+
+// The fill after the run's last step, for the archive counts whose step
+// rounds differently.
+TEST(WindowGeometryTest, FillAfterTheLastStep) {
+  struct Case {
+    int archives;
+    float twips;
+    int pixels;
+  } const cases[] = {
+      {0, 6375, 425},   // exactly the track
+      {1, 6376, 425},   // one twip past it: 7576 / 15 rounds to the track's edge
+      {2, 6375, 425},   // 3 x 2125
+      {49, 6400, 427},  // past the track's right edge
+      {98, 6336, 422},  // short of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archives);
+    const float twips = float((c.archives + 1) * ProgressStep(kTrackWidthTwips, c.archives));
+    EXPECT_EQ(twips, c.twips);
+    ExpectRect(FillRect(twips, 96), 80, 24, c.pixels, 25);
+  }
+}
+
+TEST(WindowGeometryTest, FillWidths) {
+  struct Case {
+    float twips;
+    int pixels;
+  } const cases[] = {
+      {0, 0}, {-15, 0}, {7, 0}, {8, 1}, {15, 1}, {3188, 213}, {1062, 71}, {2124, 142},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.twips);
+    EXPECT_EQ(FillRect(c.twips, 96).width, c.pixels);
+  }
+}
+
+TEST(WindowGeometryTest, ScalesWithTheDisplayDensity) {
+  ExpectRect(WindowRect(144), 0, 0, 798, 210);
+  ExpectRect(TrackRect(144), 120, 36, 638, 38);  // edges 757.5 and 73.5 round up
+  ExpectRect(WindowRect(120), 0, 0, 665, 175);
+  ExpectRect(FillRect(3188, 192), 160, 48, 425, 50);
+}
+
+}  // namespace
+}  // namespace bigindex

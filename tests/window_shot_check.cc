@@ -1,0 +1,160 @@
+// Checks a screenshot of the progress window's client area after a run over
+// ARCHIVES archives: the background picture everywhere but on the bar, the
+// track's outline, and the fill at the width of the run's last step, each
+// pixel exactly.
+//
+//   window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES
+//
+// SHOT.ppm is a binary PPM (ImageMagick: convert shot.png -crop ... ppm:SHOT.ppm).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/run_arithmetic.h"
+#include "app/window_geometry.h"
+
+namespace {
+
+using bigindex::PixelRect;
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // top row first
+  Rgb& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "window_shot_check: %s\n", message.c_str());
+  std::exit(1);
+}
+
+std::vector<uint8_t> ReadAll(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(std::string("cannot read ") + path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Image ReadPpm(const char* path) {
+  const std::vector<uint8_t> bytes = ReadAll(path);
+  std::istringstream header(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int max_value = 0;
+  Image image;
+  header >> magic >> image.width >> image.height >> max_value;
+  const size_t start = size_t(header.tellg()) + 1;
+  const size_t count = size_t(image.width) * size_t(image.height);
+  if (magic != "P6" || max_value != 255 || bytes.size() < start + 3 * count)
+    Fail(std::string(path) + " is not an 8-bit binary PPM");
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &bytes[start + 3 * i];
+    image.pixels.push_back({p[0], p[1], p[2]});
+  }
+  return image;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+         uint32_t(bytes[at + 3]) << 24;
+}
+
+// A bottom-up 24-bit BMP, as tools/make_artwork writes it.
+Image ReadBmp(const char* path) {
+  const std::vector<uint8_t> bytes = ReadAll(path);
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[28] != 24)
+    Fail(std::string(path) + " is not a 24-bit BMP");
+  Image image{int(Le32(bytes, 18)), int(Le32(bytes, 22)), {}};
+  image.pixels.resize(size_t(image.width) * size_t(image.height));
+  const size_t stride = (3 * size_t(image.width) + 3) / 4 * 4;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p =
+          &bytes[Le32(bytes, 10) + size_t(image.height - 1 - y) * stride + 3 * size_t(x)];
+      image.At(x, y) = {p[2], p[1], p[0]};
+    }
+  }
+  return image;
+}
+
+// The picture that the window should show, and which part of it each pixel belongs to.
+struct Expected {
+  Image image;
+  std::vector<const char*> part;
+
+  void Fill(const PixelRect& rect, Rgb colour, const char* what) {
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+      for (int x = rect.left; x < rect.left + rect.width; ++x) {
+        image.At(x, y) = colour;
+        part[size_t(y) * size_t(image.width) + size_t(x)] = what;
+      }
+    }
+  }
+
+  void Outline(const PixelRect& r, Rgb colour, const char* what) {
+    if (r.width <= 0) return;
+    Fill({r.left, r.top, r.width, 1}, colour, what);
+    Fill({r.left, r.top + r.height - 1, r.width, 1}, colour, what);
+    Fill({r.left, r.top, 1, r.height}, colour, what);
+    Fill({r.left + r.width - 1, r.top, 1, r.height}, colour, what);
+  }
+};
+
+constexpr int kDpi = bigindex::kStandardDotsPerInch;
+constexpr Rgb kOutline{0, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+std::string Describe(Rgb c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) Fail("usage: window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES");
+  Image shot = ReadPpm(argv[1]);
+  Expected expected{ReadBmp(argv[2]), {}};
+  const int archives = std::atoi(argv[3]);
+  const PixelRect window = bigindex::WindowRect(kDpi);
+  if (shot.width != window.width || shot.height != window.height ||
+      expected.image.width != window.width || expected.image.height != window.height)
+    Fail("the screenshot and the picture must both be " + std::to_string(window.width) + " x " +
+         std::to_string(window.height) + " pixels");
+
+  const int32_t step = bigindex::ProgressStep(bigindex::kTrackWidthTwips, archives);
+  const float fill_twips = float((archives + 1) * step);
+  const PixelRect fill = bigindex::FillRect(fill_twips, kDpi);
+  expected.part.assign(expected.image.pixels.size(), "background picture");
+  expected.Outline(bigindex::TrackRect(kDpi), kOutline, "track outline");
+  expected.Fill(fill, kBlue, "fill");
+  expected.Outline(fill, kOutline, "fill outline");
+
+  int wrong = 0;
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      const Rgb want = expected.image.At(x, y);
+      const Rgb got = shot.At(x, y);
+      if (got == want) continue;
+      if (++wrong <= 10)
+        std::fprintf(stderr, "window_shot_check: pixel %d,%d of the %s is %s, not %s\n", x, y,
+                     expected.part[size_t(y) * size_t(window.width) + size_t(x)],
+                     Describe(got).c_str(), Describe(want).c_str());
+    }
+  }
+  if (wrong > 0) Fail(std::to_string(wrong) + " pixels differ from the expected window");
+  std::printf(
+      "window_shot_check: %d archives, fill %g twips = x %d to %d: every pixel as expected\n",
+      archives, double(fill_twips), fill.left, fill.left + fill.width - 1);
+  return 0;
+}
