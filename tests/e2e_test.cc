@@ -26,11 +26,15 @@ ProgramResult Bigindex(const std::vector<std::string>& arguments) {
   return testing::RunCommand(testing::BigindexExecutable(), arguments);
 }
 
-ProgramResult RunIn(const TempFolder& folder) { return Bigindex({"--no-window", folder.path().string()}); }
+ProgramResult RunIn(const TempFolder& folder) {
+  return Bigindex({"--no-window", folder.path().string()});
+}
 
 std::vector<uint8_t> SampleArchive(int seed) {
   ArchiveBuilder builder;
-  builder.Add("data/fe/title" + std::to_string(seed) + ".fsh", std::vector<uint8_t>(300, uint8_t(seed)))
+  builder
+      .Add("data/fe/title" + std::to_string(seed) + ".fsh",
+           std::vector<uint8_t>(300, uint8_t(seed)))
       .Add("m316_kit.fsh", CompressedData(0x123456, 64))
       .Add("audio/speech/it/goal.rx2", CompressedData(77, 40))
       .Add("setplays.big", CompressedData(5, 10))
@@ -60,7 +64,9 @@ TEST(EndToEndTest, EmptyFolderGetsTheEmptyTable) {
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ", 0), 0u)
+  EXPECT_EQ(
+      result.out.rfind("Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ", 0),
+      0u)
       << result.out;
   EXPECT_EQ(result.out.substr(result.out.size() - 10), " secondi.\n");
   EXPECT_EQ(folder.Read("fifa.fat").size(), 1612u);
@@ -153,30 +159,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"broken directory",
                     [](const TempFolder& f) {
                       std::vector<uint8_t> bytes = SampleArchive(5);
-                      f.Write("zdata_05.big", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+                      f.Write("zdata_05.big",
+                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
                     },
                     "zdata_05.big: entry "},
         FailureCase{"hostile count",
                     [](const TempFolder& f) {
-                      f.Write("zdata_05.big", {'B', 'I', 'G', 'F', 0, 0, 0, 20, 0x7F, 0xFF, 0xFF, 0xFF,
-                                               0, 0, 0, 16, 0, 0, 0, 0});
+                      f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
+                                               0xFF, 0xFF, 0,   0,   0, 16, 0, 0,  0,    0});
                     },
                     "zdata_05.big: the entry count 2147483647"},
         FailureCase{"data offset past the end",
-                    [](const TempFolder& f) { f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build()); },
+                    [](const TempFolder& f) {
+                      f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build());
+                    },
                     "zdata_05.big: entry 1's data offset 99999 lies past the end"},
         FailureCase{"count too large",
-                    [](const TempFolder& f) { f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80)); },
+                    [](const TempFolder& f) {
+                      f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80));
+                    },
                     "zdata_98.big: the entry count"},
-        FailureCase{"read-only .bh",
-                    [](const TempFolder& f) { MakeReadOnly(f, "zdata_01.bh"); },
+        FailureCase{"read-only .bh", [](const TempFolder& f) { MakeReadOnly(f, "zdata_01.bh"); },
                     "zdata_01.bh is read-only"},
-        FailureCase{"read-only fifa.fat",
-                    [](const TempFolder& f) { MakeReadOnly(f, "fifa.fat"); },
+        FailureCase{"read-only fifa.fat", [](const TempFolder& f) { MakeReadOnly(f, "fifa.fat"); },
                     "fifa.fat is read-only"},
-        FailureCase{"index file that is a folder",
-                    [](const TempFolder& f) { std::filesystem::create_directory(f / "zdata_09.bh"); },
-                    "zdata_09.bh is not a file"}),
+        FailureCase{
+            "index file that is a folder",
+            [](const TempFolder& f) { std::filesystem::create_directory(f / "zdata_09.bh"); },
+            "zdata_09.bh is not a file"}),
     [](const auto& test_info) {
       std::string name = test_info.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -184,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(EndToEndTest, UnreadableArchive) {
-  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv as root";
+  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs setpriv as root";
   const TempFolder folder;
   folder.Write("zdata_02.big", SampleArchive(2));
   folder.Write("zdata_04.big", SampleArchive(4));
@@ -194,7 +205,8 @@ TEST(EndToEndTest, UnreadableArchive) {
   std::vector<std::string> command = {"--no-window", folder.path().string()};
   std::filesystem::path program = testing::BigindexExecutable();
   if (::geteuid() == 0) {  // root reads anything: run as nobody
-    command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+    command.insert(command.begin(),
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
     program = "/usr/bin/setpriv";
   }
   const ProgramResult result = testing::RunCommand(program, command);

@@ -1,7 +1,8 @@
+#include "app/run.h"
+
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app/run.h"
 #include "app/run_arithmetic.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
@@ -20,8 +21,8 @@ TEST(RunArithmeticTest, ProgressStepAndFinalFill) {
     int32_t final_fill;
   };
   const Case cases[] = {
-      {0, 6375, 6375}, {1, 3188, 6376}, {2, 2125, 6375},
-      {5, 1062, 6372},  // 1062.5 goes to the even neighbour
+      {0, 6375, 6375}, {1, 3188, 6376},
+      {2, 2125, 6375}, {5, 1062, 6372},  // 1062.5 goes to the even neighbour
       {49, 128, 6400}, {98, 64, 6336},
   };
   for (const Case& c : cases) {
@@ -38,8 +39,12 @@ TEST(RunArithmeticTest, ElapsedText) {
     std::string text;
   };
   const Case cases[] = {
-      {3.5f, '.', "3.5"},   {3.5f, ',', "3,5"},        {12.0f, '.', "12"},
-      {0.0f, '.', "0"},     {0.1234567f, ',', "0,1234567"}, {1234.5678f, '.', "1234.568"},
+      {3.5f, '.', "3.5"},
+      {3.5f, ',', "3,5"},
+      {12.0f, '.', "12"},
+      {0.0f, '.', "0"},
+      {0.1234567f, ',', "0,1234567"},
+      {1234.5678f, '.', "1234.568"},
   };
   for (const Case& c : cases) EXPECT_EQ(ElapsedText(c.seconds, c.separator), c.text) << c.text;
   EXPECT_EQ(CompletionMessage(3.5f, '.'),
@@ -67,7 +72,8 @@ class RunTest : public ::testing::Test {
  protected:
   RunTest() {
     files_.files[ArchivePath(kFolder, 3)] = ArchiveBuilder().Add("a", {1, 2}).Build();
-    files_.files[ArchivePath(kFolder, 12)] = ArchiveBuilder().Add("b", {3, 4}).Add("c", {5, 6}).Build();
+    files_.files[ArchivePath(kFolder, 12)] =
+        ArchiveBuilder().Add("b", {3, 4}).Add("c", {5, 6}).Build();
     files_.files[BhPath(kFolder, 3)] = {9, 9, 9};
     files_.files[FatPath(kFolder)] = {8, 8};
   }
@@ -84,7 +90,8 @@ TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(progress_.fills, (std::vector<float>{0, 2125, 4250, 6375}));
   EXPECT_EQ(progress_.shown, 1);
   EXPECT_EQ(progress_.events, 3);
-  EXPECT_EQ(progress_.completion.rfind("Rigenerazione fat e bh completata con successo!!!\r", 0), 0u);
+  EXPECT_EQ(progress_.completion.rfind("Rigenerazione fat e bh completata con successo!!!\r", 0),
+            0u);
   EXPECT_EQ(files_.files[BhPath(kFolder, 12)].size(), 32u);
   EXPECT_EQ(files_.files[FatPath(kFolder)].size(), 1612u + 36);
   EXPECT_EQ(files_.files.size(), 5u);  // no temporary file left
@@ -95,8 +102,9 @@ TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
   files_.files[BhPath(kFolder, 12)] = {7};
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error, "/data/zdata_12.bh is read-only, so it cannot be replaced; clear its "
-                             "read-only mark and run again.");
+  EXPECT_EQ(progress_.error,
+            "/data/zdata_12.bh is read-only, so it cannot be replaced; clear its "
+            "read-only mark and run again.");
   EXPECT_EQ(files_.Calls(Operation::kOpen), 0);
   EXPECT_EQ(files_.files, before);
 }
@@ -118,7 +126,7 @@ TEST_F(RunTest, FailedTemporaryWriteLeavesTheFolderAsItWas) {
 TEST_F(RunTest, FailedRenameLeavesEveryFileWholeAndNoTemporary) {
   files_.FailAfter(Operation::kRename, 1);  // zdata_12.bh
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(files_.files[BhPath(kFolder, 3)].size(), 24u);   // new
+  EXPECT_EQ(files_.files[BhPath(kFolder, 3)].size(), 24u);                  // new
   EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{8, 8}));  // old
   EXPECT_FALSE(files_.files.contains(BhPath(kFolder, 12)));
   EXPECT_EQ(files_.files.size(), 4u);

@@ -14,8 +14,8 @@ struct ProgramResult {
 
 // Runs the program with the arguments, stdin closed and stdout and stderr
 // captured, and waits for it. Gives up after timeout_seconds.
-ProgramResult RunCommand(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                         int timeout_seconds = 60);
+ProgramResult RunCommand(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments, int timeout_seconds = 60);
 
 // The bigindex executable under test: $BIGINDEX_EXE, else the one built
 // beside the tests.

@@ -26,16 +26,18 @@ std::string ReadText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ProgramResult RunCommand(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                         int timeout_seconds) {
+ProgramResult RunCommand(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments, int timeout_seconds) {
   const TempFolder capture;
   const std::string out_path = (capture / "out").string();
   const std::string err_path = (capture / "err").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   std::vector<std::string> words = {program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -20,10 +20,9 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   // Read-only files and folders must not keep the folder alive.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add |
-                                     std::filesystem::perm_options::nofollow,
-                                 ignored);
+    std::filesystem::permissions(
+        entry.path(), std::filesystem::perms::owner_all,
+        std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
   }
   std::filesystem::remove_all(path_, ignored);
 }
@@ -35,7 +34,9 @@ void TempFolder::Write(const std::string& name, const std::vector<uint8_t>& byte
   if (!out) throw std::runtime_error("cannot write " + (path_ / name).string());
 }
 
-std::vector<uint8_t> TempFolder::Read(const std::string& name) const { return ReadFileBytes(path_ / name); }
+std::vector<uint8_t> TempFolder::Read(const std::string& name) const {
+  return ReadFileBytes(path_ / name);
+}
 
 bool TempFolder::Has(const std::string& name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path_ / name));
