@@ -73,7 +73,7 @@ Field FatField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bit
             "the name row of " + ArchiveName(int(row))};
   }
   if (at < kFatCountStart)
-    return {kFatNamesEnd, kFatCountStart - kFatNamesEnd, "the fixed bytes after the names"};
+    return {kFatNamesEnd, kFatCountStart - kFatNamesEnd, "the fixed field after the names"};
   if (at < kFatRecordsStart)
     return {kFatCountStart, 4, "the total entry count", Number::kLittleEndian};
   const size_t end_marker = expected.size() - kEndMarkerBytes;
