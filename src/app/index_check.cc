@@ -10,8 +10,8 @@ namespace {
 
 enum class Number { kNone, kLittleEndian, kBigEndian };
 
-// One field of an index file: its bytes [start, start + 4) or fewer, what it
-// is, and how its value reads when it is a number worth showing.
+// One field of an index file: its bytes [start, start + length), what it is,
+// and how its value reads when it is a number worth showing.
 struct Field {
   size_t start;
   size_t length;
@@ -23,7 +23,7 @@ constexpr size_t kBhHeaderBytes = 16;
 constexpr size_t kBhEntryBytes = 8;
 constexpr size_t kFatNamesStart = 12;
 constexpr size_t kFatRowBytes = 16;
-constexpr size_t kFatNamesEnd = kFatNamesStart + 99 * kFatRowBytes;
+constexpr size_t kFatNamesEnd = kFatNamesStart + kSlotCount * kFatRowBytes;
 constexpr size_t kFatCountStart = 1604;
 constexpr size_t kFatRecordsStart = 1608;
 constexpr size_t kFatRecordBytes = 12;
@@ -95,7 +95,7 @@ uint32_t NumberIn(std::span<const uint8_t> bytes, const Field& field) {
 std::string Mismatch(const Field& field, std::span<const uint8_t> expected,
                      std::span<const uint8_t> on_disk) {
   std::string text = field.name + " differs";
-  if (field.number != Number::kNone && field.start + 4 <= on_disk.size()) {
+  if (field.number != Number::kNone && field.start + field.length <= on_disk.size()) {
     text += " (" + std::to_string(NumberIn(on_disk, field)) + " on disk, " +
             std::to_string(NumberIn(expected, field)) + " expected)";
   }
@@ -111,11 +111,11 @@ std::string Stale(size_t at, const std::string& what) {
 std::optional<std::string> DescribeDifference(IndexKind kind, std::span<const uint8_t> expected,
                                               std::span<const uint8_t> on_disk,
                                               uint64_t disk_size) {
-  const auto [disk_end, image_end] =
+  const auto [disk_byte, image_byte] =
       std::mismatch(on_disk.begin(), on_disk.end(), expected.begin(), expected.end());
-  const size_t at = size_t(disk_end - on_disk.begin());
-  if (disk_end != on_disk.end()) {
-    const uint8_t changed_bits = *disk_end ^ *image_end;
+  const size_t at = size_t(disk_byte - on_disk.begin());
+  if (disk_byte != on_disk.end()) {
+    const uint8_t changed_bits = *disk_byte ^ *image_byte;
     return Stale(at, Mismatch(FieldAt(kind, expected, at, changed_bits), expected, on_disk));
   }
   if (disk_size < expected.size()) {
