@@ -1,9 +1,10 @@
 // Checks a screenshot of the progress window's client area after a run over
 // ARCHIVES archives: the background picture everywhere but on the bar, the
 // track's outline, and the fill at the width of the run's last step, each
-// pixel exactly.
+// pixel exactly. At a DPI other than 96 the picture is stretched, so there
+// the background need only be free of the fill's blue.
 //
-//   window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES
+//   window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]
 //
 // SHOT.ppm is a binary PPM (ImageMagick: convert shot.png -crop ... ppm:SHOT.ppm).
 
@@ -33,7 +34,9 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;  // top row first
-  Rgb& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  size_t Index(int x, int y) const { return size_t(y) * size_t(width) + size_t(x); }
+  Rgb& At(int x, int y) { return pixels[Index(x, y)]; }
+  Rgb At(int x, int y) const { return pixels[Index(x, y)]; }
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -97,7 +100,7 @@ struct Expected {
     for (int y = rect.top; y < rect.top + rect.height; ++y) {
       for (int x = rect.left; x < rect.left + rect.width; ++x) {
         image.At(x, y) = colour;
-        part[size_t(y) * size_t(image.width) + size_t(x)] = what;
+        part[image.Index(x, y)] = what;
       }
     }
   }
@@ -111,7 +114,7 @@ struct Expected {
   }
 };
 
-constexpr int kDpi = bigindex::kStandardDotsPerInch;
+constexpr char kBackground[] = "background picture";
 constexpr Rgb kOutline{0, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
 
@@ -122,11 +125,17 @@ std::string Describe(Rgb c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) Fail("usage: window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES");
-  Image shot = ReadPpm(argv[1]);
-  Expected expected{ReadBmp(argv[2]), {}};
+  if (argc != 4 && argc != 5)
+    Fail("usage: window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]");
+  const Image shot = ReadPpm(argv[1]);
   const int archives = std::atoi(argv[3]);
-  const PixelRect window = bigindex::WindowRect(kDpi);
+  const int dpi = argc == 5 ? std::atoi(argv[4]) : bigindex::kStandardDotsPerInch;
+  const bool stretched = dpi != bigindex::kStandardDotsPerInch;
+  const PixelRect window = bigindex::WindowRect(dpi);
+  Expected expected{ReadBmp(argv[2]), {}};
+  if (stretched)
+    expected.image = {window.width, window.height,
+                      std::vector<Rgb>(size_t(window.width) * size_t(window.height))};
   if (shot.width != window.width || shot.height != window.height ||
       expected.image.width != window.width || expected.image.height != window.height)
     Fail("the screenshot and the picture must both be " + std::to_string(window.width) + " x " +
@@ -134,9 +143,9 @@ int main(int argc, char** argv) {
 
   const int32_t step = bigindex::ProgressStep(bigindex::kTrackWidthTwips, archives);
   const float fill_twips = float((archives + 1) * step);
-  const PixelRect fill = bigindex::FillRect(fill_twips, kDpi);
-  expected.part.assign(expected.image.pixels.size(), "background picture");
-  expected.Outline(bigindex::TrackRect(kDpi), kOutline, "track outline");
+  const PixelRect fill = bigindex::FillRect(fill_twips, dpi);
+  expected.part.assign(expected.image.pixels.size(), kBackground);
+  expected.Outline(bigindex::TrackRect(dpi), kOutline, "track outline");
   expected.Fill(fill, kBlue, "fill");
   expected.Outline(fill, kOutline, "fill outline");
 
@@ -145,16 +154,18 @@ int main(int argc, char** argv) {
     for (int x = 0; x < window.width; ++x) {
       const Rgb want = expected.image.At(x, y);
       const Rgb got = shot.At(x, y);
-      if (got == want) continue;
+      const char* part = expected.part[expected.image.Index(x, y)];
+      const bool unknown = stretched && part == kBackground;
+      if (unknown ? !(got == kBlue) : got == want) continue;
       if (++wrong <= 10)
-        std::fprintf(stderr, "window_shot_check: pixel %d,%d of the %s is %s, not %s\n", x, y,
-                     expected.part[size_t(y) * size_t(window.width) + size_t(x)],
-                     Describe(got).c_str(), Describe(want).c_str());
+        std::fprintf(stderr, "window_shot_check: pixel %d,%d of the %s is %s, not %s\n", x, y, part,
+                     Describe(got).c_str(), unknown ? "the fill's blue" : Describe(want).c_str());
     }
   }
   if (wrong > 0) Fail(std::to_string(wrong) + " pixels differ from the expected window");
   std::printf(
-      "window_shot_check: %d archives, fill %g twips = x %d to %d: every pixel as expected\n",
-      archives, double(fill_twips), fill.left, fill.left + fill.width - 1);
+      "window_shot_check: %d archives at %d dpi, fill %g twips = x %d to %d: every pixel as "
+      "expected\n",
+      archives, dpi, double(fill_twips), fill.left, fill.left + fill.width - 1);
   return 0;
 }
