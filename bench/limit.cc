@@ -5,14 +5,17 @@
 // folder flushed). Nothing is decoded beyond what finding those bytes needs.
 // This is the floor bigindex is measured against.
 //
-//   bench_limit FOLDER [--read-only] [--heads hinted|in-order]
+//   bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]
 //
-// --heads: how the entries' first bytes are read. hinted (the default) tells
-// the kernel about all of them first, so a cold disk serves them in parallel;
-// in-order just reads them one after another in file order.
+// --heads: how the entries' first bytes are read, in file order each time.
+// resident (the default, the fastest here) first asks the kernel for the
+// pages not cached yet, all at once, so that a cold disk serves them in
+// parallel; hinted asks for every page, cached or not, a system call each;
+// in-order asks for none and waits for each page in turn.
 // Prints the archives, entries, examined entries and directory bytes seen.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +34,12 @@ namespace {
 constexpr uint64_t kDirectoryStart = 16;
 constexpr uint64_t kHeadBytes = 5;  // signature and unpacked size
 
+enum class Heads { kInOrder, kHinted, kResident };
+
 struct Options {
   std::filesystem::path folder;
   bool read_only = false;
-  bool hinted = true;
+  Heads heads = Heads::kResident;
 };
 
 struct Totals {
@@ -92,17 +97,39 @@ uint64_t ReadDirectory(int fd, uint64_t file_size, uint32_t count, std::vector<u
   return parsed;
 }
 
-void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, bool hinted) {
+// Which pages of the file are in the page cache, one byte per page.
+std::vector<unsigned char> ResidentPages(int fd, uint64_t file_size) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::vector<unsigned char> resident((file_size + uint64_t(page) - 1) / uint64_t(page));
+  void* map = ::mmap(nullptr, file_size, PROT_READ, MAP_SHARED, fd, 0);
+  Check(map != MAP_FAILED, "map");
+  Check(::mincore(map, file_size, resident.data()) == 0, "mincore");
+  ::munmap(map, file_size);
+  return resident;
+}
+
+bool IsResident(const std::vector<unsigned char>& resident, uint64_t head, uint64_t length) {
+  const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+  for (uint64_t p = head / page; p <= (head + length - 1) / page; ++p) {
+    if (!(resident[p] & 1)) return false;
+  }
+  return true;
+}
+
+void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, Heads pattern) {
   std::sort(heads.begin(), heads.end());
-  if (hinted) {
-    for (const uint64_t head : heads)
-      ::posix_fadvise(fd, off_t(head), kHeadBytes, POSIX_FADV_WILLNEED);
+  for (const uint64_t head : heads) Check(head < file_size, "entry data past the end of the file");
+  auto length = [&](uint64_t head) { return std::min(kHeadBytes, file_size - head); };
+  std::vector<unsigned char> resident;
+  if (pattern == Heads::kResident) resident = ResidentPages(fd, file_size);
+  for (const uint64_t head : heads) {
+    if (pattern == Heads::kHinted ||
+        (pattern == Heads::kResident && !IsResident(resident, head, length(head)))) {
+      ::posix_fadvise(fd, off_t(head), off_t(length(head)), POSIX_FADV_WILLNEED);
+    }
   }
   uint8_t head_bytes[kHeadBytes];
-  for (const uint64_t head : heads) {
-    Check(head < file_size, "entry data past the end of the file");
-    ReadAt(fd, head, head_bytes, std::min(kHeadBytes, file_size - head));
-  }
+  for (const uint64_t head : heads) ReadAt(fd, head, head_bytes, length(head));
 }
 
 // Reads what a run must read of one archive; returns its entry count.
@@ -119,7 +146,7 @@ uint32_t ReadArchive(const std::filesystem::path& path, int fd, const Options& o
   std::vector<uint64_t> heads;
   totals.directory_bytes += ReadDirectory(fd, file_size, count, heads);
   totals.examined += heads.size();
-  ReadHeads(fd, file_size, heads, options.hinted);
+  ReadHeads(fd, file_size, heads, options.heads);
   return count;
 }
 
@@ -147,7 +174,8 @@ void ReplaceIndexFiles(const std::filesystem::path& folder,
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: bench_limit FOLDER [--read-only] [--heads hinted|in-order]\n");
+  std::fprintf(stderr,
+               "usage: bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]\n");
   std::exit(2);
 }
 
@@ -161,8 +189,15 @@ Options Parse(int argc, char** argv) {
       options.read_only = true;
     } else if (flag == "--heads" && i + 1 < argc) {
       const std::string_view pattern = argv[++i];
-      if (pattern != "hinted" && pattern != "in-order") Usage();
-      options.hinted = pattern == "hinted";
+      if (pattern == "in-order") {
+        options.heads = Heads::kInOrder;
+      } else if (pattern == "hinted") {
+        options.heads = Heads::kHinted;
+      } else if (pattern == "resident") {
+        options.heads = Heads::kResident;
+      } else {
+        Usage();
+      }
     } else {
       Usage();
     }

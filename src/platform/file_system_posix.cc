@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cached_pages_posix.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 
@@ -60,8 +61,12 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     }
   }
 
+  // Hints only the ranges not cached yet: on a warm cache a hint would cost a
+  // system call and fetch nothing.
   void WillNeed(std::span<const Range> ranges) const override {
+    const CachedPages cached(fd_.get(), size_);
     for (const Range& range : ranges) {
+      if (cached.Hold(range.offset, range.length)) continue;
       ::posix_fadvise(fd_.get(), off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
     }
   }
