@@ -64,6 +64,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   // Hints only the ranges not cached yet: on a warm cache a hint would cost a
   // system call and fetch nothing.
   void WillNeed(std::span<const Range> ranges) const override {
+    if (ranges.empty()) return;
     const CachedPages cached(fd_.get(), size_);
     for (const Range& range : ranges) {
       if (cached.Hold(range.offset, range.length)) continue;
