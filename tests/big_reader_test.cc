@@ -20,7 +20,9 @@ class BigReaderTest : public ::testing::Test {
  protected:
   BigReaderTest() { InitCatalogue(catalogue_); }
 
-  void Read(std::vector<uint8_t> bytes) { ReadBig(MemoryFile(std::move(bytes)), "zdata_07.big", catalogue_, kSlot); }
+  void Read(std::vector<uint8_t> bytes) {
+    ReadBig(MemoryFile(std::move(bytes)), "zdata_07.big", catalogue_, kSlot);
+  }
 
   // The message of the Error that reading bytes throws, or "" if none.
   std::string ReadError(std::vector<uint8_t> bytes) {
@@ -79,7 +81,8 @@ TEST_F(BigReaderTest, SmallestArchiveWithOneEntryHasAnEmptyName) {
 
 TEST_F(BigReaderTest, LargeCountsAndLongNamesAreRead) {
   ArchiveBuilder builder;
-  for (int i = 0; i < 5000; ++i) builder.Add("data/file" + std::to_string(i) + ".bin", {uint8_t(i)});
+  for (int i = 0; i < 5000; ++i)
+    builder.Add("data/file" + std::to_string(i) + ".bin", {uint8_t(i)});
   builder.Add(std::string(40000, 'x'), {1, 2, 3});
   Read(builder.Build());
   EXPECT_EQ(catalogue_.EntryCount[kSlot], 5001);
@@ -103,7 +106,8 @@ TEST_F(BigReaderTest, CapacityGrowsOnlyForLargerArchives) {
 
 TEST_F(BigReaderTest, ReadsOnlyTheDirectoryAndTheSignatures) {
   ArchiveBuilder builder;
-  builder.Add("big.bin", std::vector<uint8_t>(4 << 20, 0x55)).Add("packed", CompressedData(9, 1 << 20));
+  builder.Add("big.bin", std::vector<uint8_t>(4 << 20, 0x55))
+      .Add("packed", CompressedData(9, 1 << 20));
   std::vector<uint8_t> bytes = builder.Build();
   MemoryFile file(bytes);
   ReadBig(file, "zdata_07.big", catalogue_, kSlot);

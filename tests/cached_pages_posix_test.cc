@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace bigindex {
 namespace {
@@ -15,19 +15,14 @@ namespace {
 class CachedPagesTest : public ::testing::Test {
  protected:
   CachedPagesTest() {
-    std::ofstream(path_, std::ios::binary)
-        .write(std::vector<char>(size_).data(), std::streamsize(size_));
-    fd_ = ::open(path_.c_str(), O_RDONLY);
+    folder_.Write("file", std::vector<uint8_t>(size_));
+    fd_ = ::open((folder_ / "file").c_str(), O_RDONLY);
   }
-  ~CachedPagesTest() override {
-    ::close(fd_);
-    std::filesystem::remove(path_);
-  }
+  ~CachedPagesTest() override { ::close(fd_); }
 
   const uint64_t page_ = uint64_t(::sysconf(_SC_PAGESIZE));
   const uint64_t size_ = 3 * page_ + page_ / 2;
-  const std::filesystem::path path_ = std::filesystem::temp_directory_path() /
-                                      ("bigindex-cached-pages-" + std::to_string(::getpid()));
+  testing::TempFolder folder_;
   int fd_ = -1;
 };
 

@@ -14,7 +14,9 @@ ByteVector Slice(const ByteVector& bytes, size_t from, size_t length) {
                     bytes.begin() + std::ptrdiff_t(from + length));
 }
 
-Bytes4 BigEndian(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes4 BigEndian(uint32_t v) {
+  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
 
 // Fills a slot with count entries whose offset and size bytes differ per entry.
 void FillSlot(ArchiveCatalogue& catalogue, int slot, int32_t count) {
@@ -83,10 +85,12 @@ TEST(FatWriterTest, EmptyCatalogueGivesTheFixedTable) {
   ArchiveCatalogue catalogue;
   const ByteVector fat = WriteFat(catalogue);
   ASSERT_EQ(fat.size(), 1612u);
-  EXPECT_EQ(Slice(fat, 0, 12), (ByteVector{0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0, 0, 0}));
+  EXPECT_EQ(Slice(fat, 0, 12),
+            (ByteVector{0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0, 0, 0}));
   const std::string row0(fat.begin() + 12, fat.begin() + 28);
   EXPECT_EQ(row0, std::string("zdata_00.big\0\0\0\0", 16));
-  EXPECT_EQ(Slice(fat, 12 + 16 * 10, 12), ByteVector({'z', 'd', 'a', 't', 'a', '_', '1', '0', '.', 'b', 'i', 'g'}));
+  EXPECT_EQ(Slice(fat, 12 + 16 * 10, 12),
+            ByteVector({'z', 'd', 'a', 't', 'a', '_', '1', '0', '.', 'b', 'i', 'g'}));
   EXPECT_EQ(Slice(fat, 12 + 16 * 98 + 6, 2), ByteVector({0x39, 0x38}));
   EXPECT_EQ(Slice(fat, 1596, 16), (ByteVector{0xFF, 0xFF, 0xFF, 0xFF, 0x0C, 0, 0, 0, 0, 0, 0, 0,
                                               0xFF, 0xFF, 0xFF, 0xFF}));

@@ -42,13 +42,23 @@ class Random {
   uint64_t state_;
 };
 
-const char* const kFolders[] = {"data/sceneassets/kits/", "data/sceneassets/faces/",
-                                "data/sceneassets/stadium/", "audio/speech/it/", "data/fe/",
+const char* const kFolders[] = {"data/sceneassets/kits/",
+                                "data/sceneassets/faces/",
+                                "data/sceneassets/stadium/",
+                                "audio/speech/it/",
+                                "data/fe/",
                                 "e:/FIFA/pc/obj/compressed/"};
-const char* const kSpecialNames[] = {"m228__morph_head.fsh", "m228_body.fsh", "m432_ball.fsh",
-                                     "m495_net.fsh", "m222_pitch.fsh", "m44_crowd.fsh",
-                                     "m43_board.fsh", "m723_sky.fsh", "m316_kit.fsh",
-                                     "setplays.big", "script.bin",
+const char* const kSpecialNames[] = {"m228__morph_head.fsh",
+                                     "m228_body.fsh",
+                                     "m432_ball.fsh",
+                                     "m495_net.fsh",
+                                     "m222_pitch.fsh",
+                                     "m44_crowd.fsh",
+                                     "m43_board.fsh",
+                                     "m723_sky.fsh",
+                                     "m316_kit.fsh",
+                                     "setplays.big",
+                                     "script.bin",
                                      "e:/FIFA/pc/obj/compressed/bescene.cs",
                                      "e:/FIFA/pc/obj/compressed/fescene.cs"};
 
@@ -92,8 +102,8 @@ void WriteData(std::ofstream& out, Random& random, uint64_t length, bool compres
 }
 
 void WriteArchive(const Options& options, Random& random, int slot, uint64_t archive_bytes) {
-  const int count =
-      options.min_entries + int(random.Below(uint64_t(options.max_entries - options.min_entries + 1)));
+  const int count = options.min_entries +
+                    int(random.Below(uint64_t(options.max_entries - options.min_entries + 1)));
   std::vector<std::string> names;
   std::vector<uint64_t> sizes;
   uint64_t directory = 16;
@@ -103,7 +113,8 @@ void WriteArchive(const Options& options, Random& random, int slot, uint64_t arc
   }
   // One entry in ten is empty; the others share the archive's bytes.
   const uint64_t mean = std::max<uint64_t>(archive_bytes * 10 / (9 * uint64_t(count)), 8);
-  for (int n = 0; n < count; ++n) sizes.push_back(random.Below(10) == 0 ? 0 : 5 + random.Below(2 * mean));
+  for (int n = 0; n < count; ++n)
+    sizes.push_back(random.Below(10) == 0 ? 0 : 5 + random.Below(2 * mean));
 
   std::vector<uint8_t> header(directory);
   header[0] = 'B', header[1] = 'I', header[2] = 'G', header[3] = 'F';
@@ -112,7 +123,8 @@ void WriteArchive(const Options& options, Random& random, int slot, uint64_t arc
   for (int n = 0; n < count; ++n) {
     PutBigEndian32(header, at, offset);
     PutBigEndian32(header, at + 4, sizes[size_t(n)]);
-    std::copy(names[size_t(n)].begin(), names[size_t(n)].end(), header.begin() + std::ptrdiff_t(at + 8));
+    std::copy(names[size_t(n)].begin(), names[size_t(n)].end(),
+              header.begin() + std::ptrdiff_t(at + 8));
     at += 9 + names[size_t(n)].size();
     offset += sizes[size_t(n)];
   }
@@ -164,8 +176,9 @@ Options Parse(int argc, char** argv) {
       Usage();
     }
   }
-  if (options.archives < 1 || options.first_slot < 1 || options.first_slot + options.archives - 1 > 98 ||
-      options.min_entries < 1 || options.max_entries < options.min_entries) {
+  if (options.archives < 1 || options.first_slot < 1 ||
+      options.first_slot + options.archives - 1 > 98 || options.min_entries < 1 ||
+      options.max_entries < options.min_entries) {
     Usage();
   }
   return options;
@@ -178,7 +191,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options.folder);
   Random random(options.seed);
   for (int i = 0; i < options.archives; ++i) {
-    WriteArchive(options, random, options.first_slot + i, options.total_bytes / uint64_t(options.archives));
+    WriteArchive(options, random, options.first_slot + i,
+                 options.total_bytes / uint64_t(options.archives));
   }
   return 0;
 }

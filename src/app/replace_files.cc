@@ -28,7 +28,8 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target) {
 void ReplaceFiles(FileSystem& files, const std::filesystem::path& folder,
                   const std::vector<IndexImage>& images) {
   try {
-    for (const IndexImage& image : images) files.WriteDurably(TemporaryPath(image.path), image.bytes);
+    for (const IndexImage& image : images)
+      files.WriteDurably(TemporaryPath(image.path), image.bytes);
   } catch (const Error&) {
     RemoveTemporaries(files, images, 0);
     throw;

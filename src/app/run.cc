@@ -25,9 +25,12 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& target) {
     case TargetState::kWritable:
       return;
     case TargetState::kReadOnly:
-      throw Error(name + " is read-only, so it cannot be replaced; clear its read-only mark and run again.");
+      throw Error(
+          name +
+          " is read-only, so it cannot be replaced; clear its read-only mark and run again.");
     case TargetState::kInUse:
-      throw Error(name + " is in use by another program (the game, perhaps); close it and run again.");
+      throw Error(name +
+                  " is in use by another program (the game, perhaps); close it and run again.");
     case TargetState::kNotAFile:
       throw Error(name + " is not a file, so it cannot be replaced by an index file.");
   }
@@ -35,7 +38,8 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& target) {
 
 // Temporary files that a run killed before its renames left behind.
 void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) files.Remove(TemporaryPath(BhPath(folder, slot)));
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
+    files.Remove(TemporaryPath(BhPath(folder, slot)));
   files.Remove(TemporaryPath(FatPath(folder)));
 }
 
@@ -51,13 +55,17 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
-std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& folder) {
+std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder) {
   std::vector<int> slots;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (!files.IsFile(ArchivePath(folder, slot))) continue;
-    slots.push_back(slot);
-    CheckReplaceable(files, BhPath(folder, slot));
+    if (files.IsFile(ArchivePath(folder, slot))) slots.push_back(slot);
   }
+  return slots;
+}
+
+std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& folder) {
+  const std::vector<int> slots = PresentSlots(files, folder);
+  for (const int slot : slots) CheckReplaceable(files, BhPath(folder, slot));
   CheckReplaceable(files, FatPath(folder));
   return slots;
 }

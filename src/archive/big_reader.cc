@@ -68,7 +68,8 @@ class ArchiveReader {
     if (*count == 0) return 0;
     if (*count > kMaxEntriesPerArchive) {
       Fail("the entry count " + std::to_string(*count) + " is more than the " +
-           std::to_string(kMaxEntriesPerArchive) + " entries that fifa.fat can index in one archive");
+           std::to_string(kMaxEntriesPerArchive) +
+           " entries that fifa.fat can index in one archive");
     }
     const uint64_t least_bytes = kDirectoryPosition + kMinimumRecordBytes * uint64_t(*count);
     if (least_bytes > file_.Size()) {

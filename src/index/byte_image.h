@@ -13,8 +13,12 @@ class ByteImage {
  public:
   explicit ByteImage(size_t length) : length_(length) { bytes_.reserve(length); }
 
-  void Append(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void Append(std::initializer_list<uint8_t> bytes) { Append(std::span(bytes.begin(), bytes.size())); }
+  void Append(std::span<const uint8_t> bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  }
+  void Append(std::initializer_list<uint8_t> bytes) {
+    Append(std::span(bytes.begin(), bytes.size()));
+  }
 
   // Two's-complement bytes of value, low byte first.
   void AppendLittleEndian32(uint32_t value) {

@@ -48,7 +48,8 @@ Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
   const std::string_view prefix = name.substr(0, 4);
   const Bytes3& unpacked = entry.UnpackedSizeBytes;
   const Bytes4 unpacked_size = {unpacked[2], unpacked[1], unpacked[0], 0};
-  if (prefix == "m228") return name.substr(4, 7) == "__morph" ? unpacked_size : LittleEndian(0x12890);
+  if (prefix == "m228")
+    return name.substr(4, 7) == "__morph" ? unpacked_size : LittleEndian(0x12890);
   for (const FixedSize& fixed : kFixedSizes) {
     if (prefix == fixed.prefix) return LittleEndian(fixed.size);
   }

@@ -32,11 +32,11 @@ class RandomAccessFile {
 
 // What stands at the path of an index file that a run is about to replace.
 enum class TargetState {
-  kMissing,     // nothing there
-  kWritable,    // a file, or a link, that may be replaced
-  kReadOnly,    // a file marked read-only: never replaced
-  kInUse,       // held open by another program (Windows)
-  kNotAFile,    // a folder or another kind of object
+  kMissing,   // nothing there
+  kWritable,  // a file, or a link, that may be replaced
+  kReadOnly,  // a file marked read-only: never replaced
+  kInUse,     // held open by another program (Windows)
+  kNotAFile,  // a folder or another kind of object
 };
 
 // The file services the run needs, and nothing more. Every failure throws

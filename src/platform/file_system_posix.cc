@@ -55,7 +55,8 @@ class PosixRandomAccessFile final : public RandomAccessFile {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) ThrowSystemError("read", path_, errno);
       if (got == 0) {
-        throw Error("Cannot read " + DisplayPath(path_) + ": the file became shorter while it was being read.");
+        throw Error("Cannot read " + DisplayPath(path_) +
+                    ": the file became shorter while it was being read.");
       }
       done += size_t(got);
     }
@@ -104,7 +105,8 @@ class PosixFileSystem final : public FileSystem {
     ScopedFd owner(fd);
     struct stat info;
     if (::fstat(fd, &info) != 0) ThrowSystemError("examine", path, errno);
-    if (!S_ISREG(info.st_mode)) throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
+    if (!S_ISREG(info.st_mode))
+      throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return std::make_unique<PosixRandomAccessFile>(path, owner.Release(), uint64_t(info.st_size));

@@ -4,8 +4,8 @@ namespace bigindex::testing {
 namespace {
 
 void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.insert(bytes.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
-                             uint8_t(value)});
+  bytes.insert(bytes.end(),
+               {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
 }
 
 }  // namespace
@@ -53,14 +53,15 @@ std::vector<uint8_t> ArchiveBuilder::Build() const {
     bytes.push_back(0);
     if (!entry.raw) data_position += entry.data.size();
   }
-  for (const Entry& entry : entries_) bytes.insert(bytes.end(), entry.data.begin(), entry.data.end());
+  for (const Entry& entry : entries_)
+    bytes.insert(bytes.end(), entry.data.begin(), entry.data.end());
   PutBigEndian32(bytes, 4, uint32_t(bytes.size()));
   return bytes;
 }
 
 std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length) {
-  std::vector<uint8_t> data = {0x10, 0xFB, uint8_t(unpacked_size >> 16), uint8_t(unpacked_size >> 8),
-                               uint8_t(unpacked_size)};
+  std::vector<uint8_t> data = {0x10, 0xFB, uint8_t(unpacked_size >> 16),
+                               uint8_t(unpacked_size >> 8), uint8_t(unpacked_size)};
   data.resize(std::max<size_t>(length, data.size()), 0xAB);
   return data;
 }

@@ -1,0 +1,330 @@
+// The real executable on real folders: what a user sees and what the folder
+// holds afterwards.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/big_reader.h"
+#include "index/bh_writer.h"
+#include "index/fat_writer.h"
+#include "support/archive_builder.h"
+#include "support/memory_file_system.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::CompressedData;
+using testing::ProgramResult;
+using testing::Snapshot;
+using testing::TempFolder;
+
+ProgramResult Bigindex(const std::vector<std::string>& arguments) {
+  return testing::RunCommand(testing::BigindexExecutable(), arguments);
+}
+
+ProgramResult RunIn(const TempFolder& folder) {
+  return Bigindex({"--no-window", folder.path().string()});
+}
+
+std::vector<uint8_t> SampleArchive(int seed, size_t title_bytes = 300) {
+  ArchiveBuilder builder;
+  builder
+      .Add("data/fe/title" + std::to_string(seed) + ".fsh",
+           std::vector<uint8_t>(title_bytes, uint8_t(seed)))
+      .Add("m316_kit.fsh", CompressedData(0x123456, 64))
+      .Add("audio/speech/it/goal.rx2", CompressedData(77, 40))
+      .Add("setplays.big", CompressedData(5, 10))
+      .Add("empty", {});
+  return builder.Build();
+}
+
+// The index files that the archives of these slots must give, from the core
+// itself: the runs below check that the files on disk are exactly them.
+std::map<std::string, std::vector<uint8_t>> ExpectedIndexFiles(const TempFolder& folder,
+                                                               const std::vector<int>& slots) {
+  ArchiveCatalogue catalogue;
+  InitCatalogue(catalogue);
+  std::map<std::string, std::vector<uint8_t>> expected;
+  for (const int slot : slots) {
+    char name[16];
+    std::snprintf(name, sizeof name, "zdata_%02d", slot);
+    ReadBig(testing::MemoryFile(folder.Read(std::string(name) + ".big")), name, catalogue, slot);
+    expected[std::string(name) + ".bh"] = WriteBh(catalogue, slot);
+  }
+  expected["fifa.fat"] = WriteFat(catalogue);
+  return expected;
+}
+
+TEST(EndToEndTest, EmptyFolderGetsTheEmptyTable) {
+  const TempFolder folder;
+  const ProgramResult result = RunIn(folder);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(
+      result.out.rfind("Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ", 0),
+      0u)
+      << result.out;
+  EXPECT_EQ(result.out.substr(result.out.size() - 10), " secondi.\n");
+  EXPECT_EQ(folder.Read("fifa.fat").size(), 1612u);
+  EXPECT_EQ(Snapshot(folder.path()).size(), 1u);
+}
+
+TEST(EndToEndTest, WritesExactIndexFilesAndLeavesStrayFilesAlone) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", SampleArchive(3));
+  folder.Write("zdata_12.big", SampleArchive(12));
+  folder.Write("zdata_20.big", std::vector<uint8_t>(11, 0xEE));  // too short for a count
+  // Stale index files longer than the new ones: no old byte may survive.
+  folder.Write("zdata_03.bh", std::vector<uint8_t>(5000, 0xAA));
+  folder.Write("fifa.fat", std::vector<uint8_t>(9000, 0xAA));
+  const std::vector<std::string> strays = {"zdata_05.bh", "zdata_00.big", "zdata_99.big",
+                                           "zdata_5.big", "zdata_00.bh",  "notes.txt"};
+  for (const std::string& stray : strays) folder.Write(stray, SampleArchive(1));
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+
+  const ProgramResult result = RunIn(folder);
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const auto expected = ExpectedIndexFiles(folder, {3, 12, 20});
+  testing::FolderSnapshot after = Snapshot(folder.path());
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_EQ(after[name].bytes, bytes) << name;
+    after.erase(name);
+  }
+  EXPECT_EQ(expected.at("zdata_20.bh").size(), 16u);
+  EXPECT_EQ(expected.at("fifa.fat").size(), 1612u + 12 * 10);
+  // What remains is exactly what was there: archives and strays, no temporary file.
+  testing::FolderSnapshot untouched = before;
+  untouched.erase("zdata_03.bh");
+  untouched.erase("fifa.fat");
+  EXPECT_EQ(after, untouched);
+}
+
+TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  std::filesystem::copy_file(testing::BigindexExecutable(), folder / "bigindex");
+  const ProgramResult result = testing::RunCommand(folder / "bigindex", {"--no-window"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Read("zdata_01.bh"), ExpectedIndexFiles(folder, {1}).at("zdata_01.bh"));
+}
+
+// Every failure: status 2, one line on stderr naming the file, and the folder
+// exactly as it was, names and bytes.
+struct FailureCase {
+  const char* what;
+  std::function<void(const TempFolder&)> prepare;
+  std::string named;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+// A case's description as a test name.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+TEST_P(FailureTest, LeavesTheFolderAsItWas) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  folder.Write("zdata_01.bh", {1, 2, 3});
+  folder.Write("zdata_09.big", SampleArchive(9));
+  folder.Write("fifa.fat", {4, 5, 6});
+  GetParam().prepare(folder);
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+
+  const ProgramResult result = RunIn(folder);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+void MakeReadOnly(const TempFolder& folder, const std::string& name) {
+  std::filesystem::permissions(folder / name, std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEndTest, FailureTest,
+    ::testing::Values(
+        FailureCase{"broken directory",
+                    [](const TempFolder& f) {
+                      std::vector<uint8_t> bytes = SampleArchive(5);
+                      f.Write("zdata_05.big",
+                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+                    },
+                    "zdata_05.big: entry "},
+        FailureCase{"hostile count",
+                    [](const TempFolder& f) {
+                      f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
+                                               0xFF, 0xFF, 0,   0,   0, 16, 0, 0,  0,    0});
+                    },
+                    "zdata_05.big: the entry count 2147483647"},
+        FailureCase{"data offset past the end",
+                    [](const TempFolder& f) {
+                      f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build());
+                    },
+                    "zdata_05.big: entry 1's data offset 99999 lies past the end"},
+        FailureCase{"count too large",
+                    [](const TempFolder& f) {
+                      f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80));
+                    },
+                    "zdata_98.big: the entry count"},
+        FailureCase{"read-only .bh", [](const TempFolder& f) { MakeReadOnly(f, "zdata_01.bh"); },
+                    "zdata_01.bh is read-only"},
+        FailureCase{"read-only fifa.fat", [](const TempFolder& f) { MakeReadOnly(f, "fifa.fat"); },
+                    "fifa.fat is read-only"},
+        FailureCase{
+            "index file that is a folder",
+            [](const TempFolder& f) { std::filesystem::create_directory(f / "zdata_09.bh"); },
+            "zdata_09.bh is not a file"}),
+    CaseName<FailureCase>);
+
+TEST(EndToEndTest, UnreadableArchive) {
+  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs setpriv as root";
+  const TempFolder folder;
+  folder.Write("zdata_02.big", SampleArchive(2));
+  folder.Write("zdata_04.big", SampleArchive(4));
+  ::chmod(folder.path().c_str(), 0777);
+  ::chmod((folder / "zdata_04.big").c_str(), 0);
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+  std::vector<std::string> command = {"--no-window", folder.path().string()};
+  std::filesystem::path program = testing::BigindexExecutable();
+  if (::geteuid() == 0) {  // root reads anything: run as nobody
+    command.insert(command.begin(),
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+    program = "/usr/bin/setpriv";
+  }
+  const ProgramResult result = testing::RunCommand(program, command);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("zdata_04.big"), std::string::npos) << result.err;
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+TEST(EndToEndTest, CommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_starts;
+    std::string err_starts;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: bigindex", ""},
+      {{"--version"}, 0, "bigindex ", ""},
+      {{"--frobnicate"}, 2, "", "bigindex: unknown option --frobnicate"},
+      {{"--no-window", "a", "b"}, 2, "", "bigindex: only one folder may be given"},
+      {{"--check", "/nonexistent/bigindex-folder"},
+       2,
+       "",
+       "bigindex: Cannot check /nonexistent/bigindex-folder: there is no such folder."},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Bigindex(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[0];
+    EXPECT_EQ(result.out.rfind(c.out_starts, 0), 0u) << result.out;
+    EXPECT_EQ(result.err.rfind(c.err_starts, 0), 0u) << result.err;
+  }
+}
+
+TEST(EndToEndTest, MissingFolderIsAFailure) {
+  const ProgramResult result = Bigindex({"--no-window", "/nonexistent/bigindex-folder"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("/nonexistent/bigindex-folder"), std::string::npos) << result.err;
+}
+
+// --check on a folder just regenerated and then changed by one hand: the
+// exact report, the status, and the folder byte for byte as it was.
+struct CheckCase {
+  const char* what;
+  std::function<void(const TempFolder&)> prepare;
+  int status;
+  std::string out;
+  std::string err_names = "";
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
+
+class CheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTest, ReportsAndChangesNothing) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", SampleArchive(3));
+  folder.Write("zdata_12.big", SampleArchive(12));
+  ASSERT_EQ(RunIn(folder).status, 0);
+  GetParam().prepare(folder);
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+
+  const ProgramResult result = Bigindex({"--check", folder.path().string()});
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;
+  EXPECT_NE(result.err.find(GetParam().err_names), std::string::npos) << result.err;
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEndTest, CheckTest,
+    ::testing::Values(
+        CheckCase{"just regenerated", [](const TempFolder&) {}, 0,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"},
+        CheckCase{"archive edited afterwards",
+                  [](const TempFolder& f) { f.Write("zdata_12.big", SampleArchive(12, 301)); }, 1,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: stale at byte 23: the size of entry 1 differs (300 on disk, 301 "
+                  "expected)\n"
+                  "fifa.fat: stale at byte 1676: the size of record 6 (zdata_12.big, entry 1) "
+                  "differs (300 on disk, 301 expected)\n"},
+        CheckCase{"missing .bh",
+                  [](const TempFolder& f) { std::filesystem::remove(f / "zdata_03.bh"); }, 1,
+                  "zdata_03.bh: missing\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"},
+        CheckCase{"truncated fifa.fat",
+                  [](const TempFolder& f) { std::filesystem::resize_file(f / "fifa.fat", 1668); },
+                  1,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: stale at byte 1668: the file ends 64 bytes early, before the name "
+                  "hash of record 6 (zdata_12.big, entry 1)\n"},
+        CheckCase{"read-only index files and a .bh without its archive",
+                  [](const TempFolder& f) {
+                    f.Write("zdata_50.bh", {1, 2, 3});
+                    MakeReadOnly(f, "zdata_03.bh");
+                    MakeReadOnly(f, "fifa.fat");
+                  },
+                  0,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"
+                  "note: zdata_50.bh has no archive zdata_50.big beside it\n"},
+        CheckCase{"broken archive",
+                  [](const TempFolder& f) {
+                    std::vector<uint8_t> bytes = SampleArchive(12);
+                    f.Write("zdata_12.big",
+                            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+                  },
+                  2, "", "zdata_12.big: entry "}),
+    CaseName<CheckCase>);
+
+}  // namespace
+}  // namespace bigindex

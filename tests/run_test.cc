@@ -1,0 +1,154 @@
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+
+#include "app/layout.h"
+#include "app/run_arithmetic.h"
+#include "support/archive_builder.h"
+#include "support/memory_file_system.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::MemoryFileSystem;
+using Operation = MemoryFileSystem::Operation;
+
+TEST(RunArithmeticTest, ProgressStepAndFinalFill) {
+  struct Case {
+    int archives;
+    int32_t step;
+    int32_t final_fill;
+  };
+  const Case cases[] = {
+      {0, 6375, 6375}, {1, 3188, 6376},
+      {2, 2125, 6375}, {5, 1062, 6372},  // 1062.5 goes to the even neighbour
+      {49, 128, 6400}, {98, 64, 6336},
+  };
+  for (const Case& c : cases) {
+    const int32_t step = ProgressStep(kTrackWidthTwips, c.archives);
+    EXPECT_EQ(step, c.step) << c.archives;
+    EXPECT_EQ(step * (c.archives + 1), c.final_fill) << c.archives;
+  }
+}
+
+TEST(RunArithmeticTest, ElapsedText) {
+  struct Case {
+    float seconds;
+    char separator;
+    std::string text;
+  };
+  const Case cases[] = {
+      {3.5f, '.', "3.5"},
+      {3.5f, ',', "3,5"},
+      {12.0f, '.', "12"},
+      {0.0f, '.', "0"},
+      {0.1234567f, ',', "0,1234567"},
+      {1234.5678f, '.', "1234.568"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElapsedText(c.seconds, c.separator), c.text) << c.text;
+  EXPECT_EQ(CompletionMessage(3.5f, '.'),
+            "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3.5 secondi.");
+}
+
+// Records what the run shows.
+class RecordingProgress final : public Progress {
+ public:
+  float TrackWidth() const override { return kTrackWidthTwips; }
+  void SetFillWidth(float twips) override { fills.push_back(twips); }
+  void Show() override { ++shown; }
+  void ProcessEvents() override { ++events; }
+  void ShowCompletion(const std::string& message) override { completion = message; }
+  void ShowError(const std::string& message) override { error = message; }
+
+  std::vector<float> fills;
+  int shown = 0;
+  int events = 0;
+  std::string completion;
+  std::string error;
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() {
+    files_.files[ArchivePath(kFolder, 3)] = ArchiveBuilder().Add("a", {1, 2}).Build();
+    files_.files[ArchivePath(kFolder, 12)] =
+        ArchiveBuilder().Add("b", {3, 4}).Add("c", {5, 6}).Build();
+    files_.files[BhPath(kFolder, 3)] = {9, 9, 9};
+    files_.files[FatPath(kFolder)] = {8, 8};
+  }
+
+  int Run() { return Form_Load(files_, kFolder, progress_); }
+
+  const std::filesystem::path kFolder = "/data";
+  MemoryFileSystem files_;
+  RecordingProgress progress_;
+};
+
+TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(progress_.fills, (std::vector<float>{0, 2125, 4250, 6375}));
+  EXPECT_EQ(progress_.shown, 1);
+  EXPECT_EQ(progress_.events, 3);
+  EXPECT_EQ(progress_.completion.rfind("Rigenerazione fat e bh completata con successo!!!\r", 0),
+            0u);
+  EXPECT_EQ(files_.files[BhPath(kFolder, 12)].size(), 32u);
+  EXPECT_EQ(files_.files[FatPath(kFolder)].size(), 1612u + 36);
+  EXPECT_EQ(files_.files.size(), 5u);  // no temporary file left
+}
+
+TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
+  files_.read_only.insert(BhPath(kFolder, 12));
+  files_.files[BhPath(kFolder, 12)] = {7};
+  const auto before = files_.files;
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(progress_.error, DisplayPath(BhPath(kFolder, 12)) +
+                                " is read-only, so it cannot be replaced; clear its "
+                                "read-only mark and run again.");
+  EXPECT_EQ(files_.Calls(Operation::kOpen), 0);
+  EXPECT_EQ(files_.files, before);
+}
+
+TEST_F(RunTest, InUseTargetIsReported) {
+  files_.in_use.insert(FatPath(kFolder));
+  EXPECT_EQ(Run(), 2);
+  EXPECT_NE(progress_.error.find("fifa.fat is in use by another program"), std::string::npos);
+}
+
+TEST_F(RunTest, FailedTemporaryWriteLeavesTheFolderAsItWas) {
+  const auto before = files_.files;
+  files_.FailAfter(Operation::kWrite, 2);  // the third image: fifa.fat
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(files_.files, before);
+  EXPECT_EQ(progress_.completion, "");
+}
+
+TEST_F(RunTest, FailedRenameLeavesEveryFileWholeAndNoTemporary) {
+  files_.FailAfter(Operation::kRename, 1);  // zdata_12.bh
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(files_.files[BhPath(kFolder, 3)].size(), 24u);                  // new
+  EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{8, 8}));  // old
+  EXPECT_FALSE(files_.files.contains(BhPath(kFolder, 12)));
+  EXPECT_EQ(files_.files.size(), 4u);
+}
+
+TEST_F(RunTest, LeftoverTemporariesOfAKilledRunAreRemoved) {
+  files_.files["/data/zdata_40.bh.bigindex-tmp"] = {1};
+  files_.files["/data/fifa.fat.bigindex-tmp"] = {1};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(files_.files.contains("/data/zdata_40.bh.bigindex-tmp"));
+  EXPECT_FALSE(files_.files.contains("/data/fifa.fat.bigindex-tmp"));
+}
+
+TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
+  files_.files[ArchivePath(kFolder, 12)].resize(20);
+  const auto before = files_.files;
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(progress_.error.rfind(DisplayPath(ArchivePath(kFolder, 12)) + ": ", 0), 0u)
+      << progress_.error;
+  EXPECT_EQ(files_.files, before);
+  EXPECT_EQ(files_.Calls(Operation::kWrite), 0);
+}
+
+}  // namespace
+}  // namespace bigindex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bigindex::testing {
+
+// A fresh folder under the system's temp folder, removed with everything in
+// it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  std::vector<uint8_t> Read(const std::string& name) const;
+  bool Has(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Everything a folder holds that a run could change: each entry's name,
+// kind, permissions and bytes (a link's target, not what it points to).
+struct FolderEntry {
+  std::string kind;
+  std::filesystem::perms permissions;
+  std::vector<uint8_t> bytes;
+  bool operator==(const FolderEntry&) const = default;
+};
+using FolderSnapshot = std::map<std::string, FolderEntry>;
+FolderSnapshot Snapshot(const std::filesystem::path& folder);
+
+// Reads a whole file; an empty vector when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace bigindex::testing
