@@ -115,6 +115,19 @@ TEST_F(BigReaderTest, ReadsOnlyTheDirectoryAndTheSignatures) {
   EXPECT_LT(file.BytesRead(), 200u);
 }
 
+// Sizing each directory read by the fewest bytes the remaining records could
+// take made a directory of names of usual length cost dozens of reads.
+TEST_F(BigReaderTest, ReadsADirectoryOfUsualNamesInFewReads) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 2000; ++i) {
+    builder.Add("data/sceneassets/kits/item_" + std::to_string(i) + ".fsh", {});
+  }
+  MemoryFile file(builder.Build());  // a directory of about 88 KB; empty entries are not examined
+  ReadBig(file, "zdata_07.big", catalogue_, kSlot);
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 2000);
+  EXPECT_LE(file.Reads(), 4);  // the count, then 64 KiB windows
+}
+
 TEST_F(BigReaderTest, CompressionDetection) {
   struct Case {
     const char* what;

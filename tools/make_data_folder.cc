@@ -111,7 +111,8 @@ void WriteArchive(const Options& options, Random& random, int slot, uint64_t arc
     names.push_back(EntryName(random, slot, n));
     directory += 9 + names.back().size();
   }
-  const uint64_t mean = std::max<uint64_t>(archive_bytes / uint64_t(count), 8);
+  // One entry in ten is empty; the others share the archive's bytes.
+  const uint64_t mean = std::max<uint64_t>(archive_bytes * 10 / (9 * uint64_t(count)), 8);
   for (int n = 0; n < count; ++n)
     sizes.push_back(random.Below(10) == 0 ? 0 : 5 + random.Below(2 * mean));
 

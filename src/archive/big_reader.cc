@@ -20,19 +20,20 @@ constexpr int64_t kMaxEntriesPerArchive = int64_t{1} << 24;
 
 // Reads the directory front to back through a window of the file, so that
 // memory grows with the directory and not with the archive. Each load asks for
-// no more than the directory's remaining records need at the least, so the
-// window does not reach into the entries' data.
+// what the remaining records are expected to take, up to 64 KiB: a directory
+// then takes a few reads (each a wait for the disk when the cache is cold),
+// and the window seldom reaches far into the entries' data.
 class DirectoryCursor {
  public:
   explicit DirectoryCursor(const RandomAccessFile& file) : file_(file) {}
 
   // The window's bytes from position on, at least n of them unless the file
-  // ends first. least_remaining: the fewest bytes the directory still holds.
-  std::span<const uint8_t> View(uint64_t position, uint64_t n, uint64_t least_remaining) {
+  // ends first. expected_remaining: the bytes the directory likely still holds.
+  std::span<const uint8_t> View(uint64_t position, uint64_t n, uint64_t expected_remaining) {
     if (position >= file_.Size()) return {};
     const uint64_t window_end = window_start_ + window_.size();
     if (position < window_start_ || position + n > window_end) {
-      Load(position, std::max(n, std::min(least_remaining, kChunkBytes)));
+      Load(position, std::max(n, std::min(expected_remaining, kChunkBytes)));
     }
     return std::span<const uint8_t>(window_).subspan(position - window_start_);
   }
@@ -83,8 +84,8 @@ class ArchiveReader {
     std::vector<CatalogueEntry> entries(static_cast<size_t>(count));
     uint64_t position = kDirectoryPosition;
     for (int32_t n = 1; n <= count; ++n) {
-      const uint64_t least_remaining = kMinimumRecordBytes * uint64_t(count - n + 1);
-      position = ReadRecord(n, position, least_remaining, entries[size_t(n - 1)]);
+      const uint64_t expected = ExpectedRemaining(position, n, count);
+      position = ReadRecord(n, position, expected, entries[size_t(n - 1)]);
     }
     return entries;
   }
@@ -127,59 +128,66 @@ class ArchiveReader {
 
   void CheckAndApplyHead(size_t index, const Bytes5& head, CatalogueEntry& entry) const {
     const uint64_t offset = uint64_t(entry.Offset);
-    const std::string which = "entry " + std::to_string(index + 1) + "'s ";
     if (offset + kSignatureBytes > file_.Size()) {
-      Fail(which + "data offset " + std::to_string(offset) +
+      Fail(Which(index + 1) + "data offset " + std::to_string(offset) +
            " lies past the end of the file: its first 2 bytes are needed, but the file has " +
            std::to_string(file_.Size()) + " bytes");
     }
     const auto available = std::span(head).first(HeadLength(offset));
     if (HasStreamSignature(available) && available.size() < kStreamHeaderBytes) {
-      Fail(which + "compressed-stream header at byte " + std::to_string(offset) + " needs byte " +
-           std::to_string(offset + kStreamHeaderBytes - 1) + ", but the file has " +
-           std::to_string(file_.Size()) + " bytes");
+      Fail(Which(index + 1) + "compressed-stream header at byte " + std::to_string(offset) +
+           " needs byte " + std::to_string(offset + kStreamHeaderBytes - 1) +
+           ", but the file has " + std::to_string(file_.Size()) + " bytes");
     }
     ApplyStreamHeader(available, entry);
   }
 
+  // The bytes that records n to count are expected to take, from record n at
+  // position on: as many as the records before them took on average, and
+  // never fewer than the shortest records would.
+  static uint64_t ExpectedRemaining(uint64_t position, int32_t n, int32_t count) {
+    const uint64_t done = uint64_t(n - 1);
+    const uint64_t mean =
+        done == 0 ? kMinimumRecordBytes : (position - kDirectoryPosition + done - 1) / done;
+    return std::max(mean, kMinimumRecordBytes) * uint64_t(count - n + 1);
+  }
+
   // Decodes the record of entry n at position; returns the next record's.
-  uint64_t ReadRecord(int32_t n, uint64_t position, uint64_t least_remaining,
+  uint64_t ReadRecord(int32_t n, uint64_t position, uint64_t expected_remaining,
                       CatalogueEntry& entry) {
-    const std::string which = "entry " + std::to_string(n) + "'s ";
-    const std::span<const uint8_t> fixed = cursor_.View(position, 8, least_remaining);
+    const std::span<const uint8_t> fixed = cursor_.View(position, 8, expected_remaining);
     if (fixed.size() < 8) {
-      Fail(which + "record needs byte " + std::to_string(position + 7) + ", but the file has " +
+      Fail(Which(n) + "record needs byte " + std::to_string(position + 7) + ", but the file has " +
            std::to_string(file_.Size()) + " bytes");
     }
     std::copy_n(fixed.begin(), 4, entry.OffsetBytes.begin());
     std::copy_n(fixed.begin() + 4, 4, entry.SizeBytes.begin());
-    entry.Offset = DecodeField(which + "data offset", entry.OffsetBytes, position);
-    entry.Size = DecodeField(which + "stored size", entry.SizeBytes, position + 4);
+    entry.Offset = DecodeField(n, "data offset", entry.OffsetBytes, position);
+    entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + 4);
     const uint64_t name_position = position + 8;
-    const std::span<const uint8_t> name = FindName(which, name_position, least_remaining - 8);
+    const std::span<const uint8_t> name = FindName(n, name_position, expected_remaining - 8);
     entry.EntryName.assign(name.begin(), name.end());
     entry.NameHash = NameHash(entry.EntryName);
     return name_position + name.size() + 1;
   }
 
-  int32_t DecodeField(const std::string& what, const Bytes4& bytes, uint64_t position) const {
+  int32_t DecodeField(int32_t n, const char* field, const Bytes4& bytes, uint64_t position) const {
     const std::optional<int32_t> value = DecodeBigEndian(bytes);
     if (!value) {
-      Fail(what + " " + Unsigned(bytes) + ", at byte " + std::to_string(position) +
+      Fail(Which(n) + field + " " + Unsigned(bytes) + ", at byte " + std::to_string(position) +
            ", is too large: the limit is 2147483647");
     }
     return *value;
   }
 
   // The bytes of the name that starts at position, up to its zero byte.
-  std::span<const uint8_t> FindName(const std::string& which, uint64_t position,
-                                    uint64_t least_remaining) {
+  std::span<const uint8_t> FindName(int32_t n, uint64_t position, uint64_t expected_remaining) {
     for (uint64_t want = 1;; want *= 2) {
-      const std::span<const uint8_t> bytes = cursor_.View(position, want, least_remaining);
+      const std::span<const uint8_t> bytes = cursor_.View(position, want, expected_remaining);
       const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t{0});
       if (zero != bytes.end()) return bytes.first(size_t(zero - bytes.begin()));
       if (position + bytes.size() >= file_.Size()) {
-        Fail(which + "name, from byte " + std::to_string(position) +
+        Fail(Which(n) + "name, from byte " + std::to_string(position) +
              ", has no terminating zero byte before the end of the file (" +
              std::to_string(file_.Size()) + " bytes)");
       }
@@ -187,6 +195,8 @@ class ArchiveReader {
     }
   }
 
+  // Built only on failure: a run decodes thousands of entries.
+  static std::string Which(uint64_t n) { return "entry " + std::to_string(n) + "'s "; }
   static std::string Unsigned(const Bytes4& bytes) { return std::to_string(BigEndian32(bytes)); }
 
   const RandomAccessFile& file_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cached_pages_posix.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 
@@ -61,8 +62,13 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     }
   }
 
+  // Hints only the ranges not cached yet: on a warm cache a hint would cost a
+  // system call and fetch nothing.
   void WillNeed(std::span<const Range> ranges) const override {
+    if (ranges.empty()) return;
+    const CachedPages cached(fd_.get(), size_);
     for (const Range& range : ranges) {
+      if (cached.Hold(range.offset, range.length)) continue;
       ::posix_fadvise(fd_.get(), off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
     }
   }

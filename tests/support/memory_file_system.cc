@@ -10,6 +10,7 @@ void MemoryFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   if (offset + out.size() > bytes_.size()) throw Error("read past the end of a memory file");
   std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
   bytes_read_ += out.size();
+  ++reads_;
 }
 
 void MemoryFileSystem::FailAfter(Operation operation, int count) {

@@ -19,10 +19,13 @@ class MemoryFile final : public RandomAccessFile {
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
   // How many bytes the reads have asked for, all together.
   uint64_t BytesRead() const { return bytes_read_; }
+  // How many reads there were: on a disk, each may be a wait.
+  int Reads() const { return reads_; }
 
  private:
   std::vector<uint8_t> bytes_;
   mutable uint64_t bytes_read_ = 0;
+  mutable int reads_ = 0;
 };
 
 // An in-memory folder tree that records what was done to it and can be told

@@ -1,0 +1,235 @@
+// The least work that regenerating a data folder's index files can take: per
+// archive, the 16-byte header, the directory and the first bytes of every
+// examined entry's data are read; then index files of the right sizes are
+// written the safe way (a temporary file each, flushed, renamed, then the
+// folder flushed). Nothing is decoded beyond what finding those bytes needs.
+// This is the floor bigindex is measured against.
+//
+//   bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]
+//
+// --heads: how the entries' first bytes are read, in file order each time.
+// resident (the default, the fastest here) first asks the kernel for the
+// pages not cached yet, all at once, so that a cold disk serves them in
+// parallel; hinted asks for every page, cached or not, a system call each;
+// in-order asks for none and waits for each page in turn.
+// Prints the archives, entries, examined entries and directory bytes seen.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+
+namespace {
+
+constexpr uint64_t kDirectoryStart = 16;
+constexpr uint64_t kHeadBytes = 5;  // signature and unpacked size
+
+enum class Heads { kInOrder, kHinted, kResident };
+
+struct Options {
+  std::filesystem::path folder;
+  bool read_only = false;
+  Heads heads = Heads::kResident;
+};
+
+struct Totals {
+  uint64_t archives = 0;
+  uint64_t entries = 0;
+  uint64_t examined = 0;
+  uint64_t directory_bytes = 0;
+};
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void ReadAt(int fd, uint64_t offset, uint8_t* out, uint64_t length) {
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, out, length, off_t(offset));
+    Check(got > 0, "read");
+    offset += uint64_t(got), out += got, length -= uint64_t(got);
+  }
+}
+
+bool IsExamined(uint32_t size, std::string_view name) {
+  return size != 0 && name != "setplays.big" && name != "script.bin";
+}
+
+// Reads the directory of count records from byte 16 in as few reads as the
+// records' lengths allow, and collects the data offsets of examined entries.
+// Returns the directory's length in bytes.
+uint64_t ReadDirectory(int fd, uint64_t file_size, uint32_t count, std::vector<uint64_t>& heads) {
+  std::vector<uint8_t> bytes;
+  uint64_t parsed = 0;  // bytes of whole records decoded
+  uint32_t records = 0;
+  while (records < count) {
+    // What the remaining records take if they are as long as the ones so far.
+    const uint64_t mean = records == 0 ? 9 : (parsed + records - 1) / records;
+    uint64_t want = parsed + mean * (count - records);
+    want = std::max<uint64_t>(want, bytes.size() + 4096);  // a record longer than the mean
+    want = std::min(want, file_size - kDirectoryStart);
+    Check(want > bytes.size(), "directory runs past the end of the file");
+    const uint64_t had = bytes.size();
+    bytes.resize(want);
+    ReadAt(fd, kDirectoryStart + had, bytes.data() + had, want - had);
+    for (; records < count; ++records) {
+      if (parsed + 9 > bytes.size()) break;
+      const auto name_start = bytes.begin() + std::ptrdiff_t(parsed + 8);
+      const auto zero = std::find(name_start, bytes.end(), uint8_t{0});
+      if (zero == bytes.end()) break;
+      const uint32_t size = BigEndian32(&bytes[parsed + 4]);
+      const std::string_view name(reinterpret_cast<const char*>(&*name_start),
+                                  size_t(zero - name_start));
+      if (IsExamined(size, name)) heads.push_back(BigEndian32(&bytes[parsed]));
+      parsed = uint64_t(zero - bytes.begin()) + 1;
+    }
+  }
+  return parsed;
+}
+
+// Which pages of the file are in the page cache, one byte per page.
+std::vector<unsigned char> ResidentPages(int fd, uint64_t file_size) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::vector<unsigned char> resident((file_size + uint64_t(page) - 1) / uint64_t(page));
+  void* map = ::mmap(nullptr, file_size, PROT_READ, MAP_SHARED, fd, 0);
+  Check(map != MAP_FAILED, "map");
+  Check(::mincore(map, file_size, resident.data()) == 0, "mincore");
+  ::munmap(map, file_size);
+  return resident;
+}
+
+bool IsResident(const std::vector<unsigned char>& resident, uint64_t head, uint64_t length) {
+  const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+  for (uint64_t p = head / page; p <= (head + length - 1) / page; ++p) {
+    if (!(resident[p] & 1)) return false;
+  }
+  return true;
+}
+
+void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, Heads pattern) {
+  std::sort(heads.begin(), heads.end());
+  for (const uint64_t head : heads) Check(head < file_size, "entry data past the end of the file");
+  auto length = [&](uint64_t head) { return std::min(kHeadBytes, file_size - head); };
+  std::vector<unsigned char> resident;
+  if (pattern == Heads::kResident) resident = ResidentPages(fd, file_size);
+  for (const uint64_t head : heads) {
+    if (pattern == Heads::kHinted ||
+        (pattern == Heads::kResident && !IsResident(resident, head, length(head)))) {
+      ::posix_fadvise(fd, off_t(head), off_t(length(head)), POSIX_FADV_WILLNEED);
+    }
+  }
+  uint8_t head_bytes[kHeadBytes];
+  for (const uint64_t head : heads) ReadAt(fd, head, head_bytes, length(head));
+}
+
+// Reads what a run must read of one archive; returns its entry count.
+uint32_t ReadArchive(const std::filesystem::path& path, int fd, const Options& options,
+                     Totals& totals) {
+  struct stat info;
+  Check(::fstat(fd, &info) == 0, "examine " + path.string());
+  const uint64_t file_size = uint64_t(info.st_size);
+  if (file_size < 12) return 0;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  uint8_t header[12];
+  ReadAt(fd, 0, header, sizeof header);
+  const uint32_t count = BigEndian32(header + 8);
+  std::vector<uint64_t> heads;
+  totals.directory_bytes += ReadDirectory(fd, file_size, count, heads);
+  totals.examined += heads.size();
+  ReadHeads(fd, file_size, heads, options.heads);
+  return count;
+}
+
+void WriteTemporary(const std::filesystem::path& path, uint64_t length) {
+  const std::vector<uint8_t> zeros(length);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Check(fd >= 0, "create " + path.string());
+  Check(::write(fd, zeros.data(), zeros.size()) == ssize_t(zeros.size()), "write " + path.string());
+  Check(::fsync(fd) == 0, "flush " + path.string());
+  Check(::close(fd) == 0, "close " + path.string());
+}
+
+// Writes each index file to a temporary file, flushed; renames them all over
+// their targets; flushes the folder.
+void ReplaceIndexFiles(const std::filesystem::path& folder,
+                       const std::vector<std::pair<std::string, uint64_t>>& files) {
+  for (const auto& [name, length] : files) WriteTemporary(folder / (name + ".tmp"), length);
+  for (const auto& [name, length] : files) {
+    Check(::rename((folder / (name + ".tmp")).c_str(), (folder / name).c_str()) == 0,
+          "rename " + name);
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Check(fd >= 0 && ::fsync(fd) == 0, "flush " + folder.string());
+  ::close(fd);
+}
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]\n");
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  if (argc < 2) Usage();
+  options.folder = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--read-only") {
+      options.read_only = true;
+    } else if (flag == "--heads" && i + 1 < argc) {
+      const std::string_view pattern = argv[++i];
+      if (pattern == "in-order") {
+        options.heads = Heads::kInOrder;
+      } else if (pattern == "hinted") {
+        options.heads = Heads::kHinted;
+      } else if (pattern == "resident") {
+        options.heads = Heads::kResident;
+      } else {
+        Usage();
+      }
+    } else {
+      Usage();
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  Totals totals;
+  std::vector<std::pair<std::string, uint64_t>> index_files;
+  for (int slot = 1; slot <= 98; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "zdata_%02d.", slot);
+    const std::filesystem::path path = options.folder / (std::string(name) + "big");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) continue;
+    Check(fd >= 0, "open " + path.string());
+    const uint32_t count = ReadArchive(path, fd, options, totals);
+    ::close(fd);
+    ++totals.archives;
+    totals.entries += count;
+    index_files.emplace_back(std::string(name) + "bh", 16 + 8 * uint64_t(count));
+  }
+  index_files.emplace_back("fifa.fat", 1612 + 12 * totals.entries);
+  if (!options.read_only) ReplaceIndexFiles(options.folder, index_files);
+  std::printf("archives %llu entries %llu examined %llu directory_bytes %llu\n",
+              static_cast<unsigned long long>(totals.archives),
+              static_cast<unsigned long long>(totals.entries),
+              static_cast<unsigned long long>(totals.examined),
+              static_cast<unsigned long long>(totals.directory_bytes));
+  return 0;
+}
