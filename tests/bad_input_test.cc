@@ -20,6 +20,7 @@
 namespace bigindex {
 namespace {
 
+using testing::ArchiveBuilder;
 using testing::ExpectedIndexFiles;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
@@ -107,6 +108,29 @@ TEST(BadInputTest, LinksAreReplacedNeverWrittenThrough) {
   ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {1}));
   EXPECT_EQ(Snapshot(outside.path()), outside_before);
   EXPECT_TRUE(Snapshot(outside / "folder").empty());
+}
+
+// A count that the file's length allows but its records do not bear out: a
+// large archive, all holes but its first record, which is broken. The run
+// must report that record within a small address space instead of running
+// out of memory for a directory sized by the count.
+TEST(BadInputTest, HostileCountInALargeArchiveClaimsNoMemoryUpFront) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+#endif
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  const uint32_t count = 1 << 24;
+  const TempFolder folder;
+  folder.Write("zdata_01.big",
+               ArchiveBuilder().AddRaw("a", 0xFFFFFFFF, 1).DeclareCount(count).Build());
+  std::filesystem::resize_file(folder / "zdata_01.big", 16 + 9 * uint64_t{count});
+  const ProgramResult result = testing::RunCommand(
+      "/usr/bin/prlimit", {"--as=268435456", "--", testing::BigindexExecutable().string(),
+                           "--no-window", folder.path().string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("zdata_01.big: entry 1's data offset 4294967295"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Snapshot(folder.path(), ".big").size(), 0u);
 }
 
 // A disk that fills up while fifa.fat is written, made by a file-size limit
