@@ -10,6 +10,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/run.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -39,11 +40,10 @@ void MakeLargeArchives(const TempFolder& folder) {
 // new one, one .bh missing, and a stale fifa.fat.
 void MakeStaleIndexFiles(const TempFolder& folder) {
   for (int slot = 2; slot <= kArchives; ++slot) {
-    char name[16];
-    std::snprintf(name, sizeof name, "zdata_%02d.bh", slot);
-    folder.Write(name, std::vector<uint8_t>(size_t(100 + slot), uint8_t(slot)));
+    folder.Write(BhPath(folder.path(), slot).filename().string(),
+                 std::vector<uint8_t>(size_t(100 + slot), uint8_t(slot)));
   }
-  std::filesystem::remove(folder / "zdata_01.bh");
+  std::filesystem::remove(BhPath(folder.path(), 1));
   folder.Write("fifa.fat", std::vector<uint8_t>(5000, 0xEE));
 }
 
