@@ -84,7 +84,13 @@ TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       EXPECT_EQ(Snapshot(folder.path()), after);
     }
   }
-  std::cout << "Fault points tried: " << tried << "\n";
+  std::cout << "Fault points tried: " << tried << " (";
+  for (int k = 0; k < FailingPosixCalls::kKindCount; ++k) {
+    const auto kind = FailingPosixCalls::Kind(k);
+    std::cout << (k ? ", " : "") << FailingPosixCalls::KindName(kind) << " "
+              << counting->Calls(kind);
+  }
+  std::cout << ")\n";
   RecordProperty("fault_points", tried);
 }
 
