@@ -92,6 +92,14 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
+// A case's description as a test name.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 TEST_P(FailureTest, LeavesTheFolderAsItWas) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
@@ -154,11 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
             "index file that is a folder",
             [](const TempFolder& f) { std::filesystem::create_directory(f / "zdata_09.bh"); },
             "zdata_09.bh is not a file"}),
-    [](const auto& test_info) {
-      std::string name = test_info.param.what;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    CaseName<FailureCase>);
 
 TEST(EndToEndTest, UnreadableArchive) {
   if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
@@ -194,6 +198,10 @@ TEST(EndToEndTest, CommandLine) {
       {{"--version"}, 0, "bigindex ", ""},
       {{"--frobnicate"}, 2, "", "bigindex: unknown option --frobnicate"},
       {{"--no-window", "a", "b"}, 2, "", "bigindex: only one folder may be given"},
+      {{"--check", "/nonexistent/bigindex-folder"},
+       2,
+       "",
+       "bigindex: Cannot check /nonexistent/bigindex-folder: there is no such folder."},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Bigindex(c.arguments);
@@ -208,6 +216,82 @@ TEST(EndToEndTest, MissingFolderIsAFailure) {
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("/nonexistent/bigindex-folder"), std::string::npos) << result.err;
 }
+
+// --check on a folder just regenerated and then changed by one hand: the
+// exact report, the status, and the folder byte for byte as it was.
+struct CheckCase {
+  const char* what;
+  std::function<void(const TempFolder&)> prepare;
+  int status;
+  std::string out;
+  std::string err_names = "";
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
+
+class CheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTest, ReportsAndChangesNothing) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", SampleArchive(3));
+  folder.Write("zdata_12.big", SampleArchive(12));
+  ASSERT_EQ(RunIn(folder).status, 0);
+  GetParam().prepare(folder);
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+
+  const ProgramResult result = Bigindex({"--check", folder.path().string()});
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;
+  EXPECT_NE(result.err.find(GetParam().err_names), std::string::npos) << result.err;
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEndTest, CheckTest,
+    ::testing::Values(
+        CheckCase{"just regenerated", [](const TempFolder&) {}, 0,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"},
+        CheckCase{"archive edited afterwards",
+                  [](const TempFolder& f) { f.Write("zdata_12.big", SampleArchive(12, 301)); }, 1,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: stale at byte 23: the size of entry 1 differs (300 on disk, 301 "
+                  "expected)\n"
+                  "fifa.fat: stale at byte 1676: the size of record 6 (zdata_12.big, entry 1) "
+                  "differs (300 on disk, 301 expected)\n"},
+        CheckCase{"missing .bh",
+                  [](const TempFolder& f) { std::filesystem::remove(f / "zdata_03.bh"); }, 1,
+                  "zdata_03.bh: missing\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"},
+        CheckCase{"truncated fifa.fat",
+                  [](const TempFolder& f) { std::filesystem::resize_file(f / "fifa.fat", 1668); },
+                  1,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: stale at byte 1668: the file ends 64 bytes early, before the name "
+                  "hash of record 6 (zdata_12.big, entry 1)\n"},
+        CheckCase{"read-only index files and a .bh without its archive",
+                  [](const TempFolder& f) {
+                    f.Write("zdata_50.bh", {1, 2, 3});
+                    MakeReadOnly(f, "zdata_03.bh");
+                    MakeReadOnly(f, "fifa.fat");
+                  },
+                  0,
+                  "zdata_03.bh: up to date\n"
+                  "zdata_12.bh: up to date\n"
+                  "fifa.fat: up to date\n"
+                  "note: zdata_50.bh has no archive zdata_50.big beside it\n"},
+        CheckCase{"broken archive",
+                  [](const TempFolder& f) {
+                    std::vector<uint8_t> bytes = SampleArchive(12);
+                    f.Write("zdata_12.big",
+                            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+                  },
+                  2, "", "zdata_12.big: entry "}),
+    CaseName<CheckCase>);
 
 }  // namespace
 }  // namespace bigindex

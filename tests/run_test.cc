@@ -87,9 +87,9 @@ TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
   files_.files[BhPath(kFolder, 12)] = {7};
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error,
-            "/data/zdata_12.bh is read-only, so it cannot be replaced; clear its "
-            "read-only mark and run again.");
+  EXPECT_EQ(progress_.error, DisplayPath(BhPath(kFolder, 12)) +
+                                " is read-only, so it cannot be replaced; clear its "
+                                "read-only mark and run again.");
   EXPECT_EQ(files_.Calls(Operation::kOpen), 0);
   EXPECT_EQ(files_.files, before);
 }
@@ -129,7 +129,8 @@ TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
   files_.files[ArchivePath(kFolder, 12)].resize(20);
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error.rfind("/data/zdata_12.big: ", 0), 0u) << progress_.error;
+  EXPECT_EQ(progress_.error.rfind(DisplayPath(ArchivePath(kFolder, 12)) + ": ", 0), 0u)
+      << progress_.error;
   EXPECT_EQ(files_.files, before);
   EXPECT_EQ(files_.Calls(Operation::kWrite), 0);
 }

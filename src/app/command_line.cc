@@ -12,6 +12,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options_ended = true;
     } else if (!options_ended && argument == "--no-window") {
       line.no_window = true;
+    } else if (!options_ended && argument == "--check") {
+      line.check = true;
     } else if (!options_ended && (argument == "--help" || argument == "-h")) {
       line.help = true;
     } else if (!options_ended && argument == "--version") {
@@ -30,6 +32,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Usage: bigindex [--no-window] [FOLDER]\n"
+         "       bigindex --check [FOLDER]\n"
          "\n"
          "Rebuilds the index files of a game data folder from its archives:\n"
          "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"
@@ -37,10 +40,15 @@ std::string UsageText() {
          "Nothing in the folder changes unless every archive reads correctly.\n"
          "\n"
          "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"
+         "  --check      change nothing: read the archives as a run does and say on\n"
+         "               stdout, one line per index file, whether it is up to date,\n"
+         "               missing, or stale from which byte and in which field\n"
          "  --help       show this text\n"
          "  --version    show the version\n"
          "\n"
-         "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n";
+         "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n"
+         "With --check: 0 when all are up to date, 1 when any is stale or missing,\n"
+         "2 on any failure that would stop a run.\n";
 }
 
 }  // namespace bigindex

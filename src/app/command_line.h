@@ -8,6 +8,7 @@ namespace bigindex {
 
 struct CommandLine {
   bool no_window = false;
+  bool check = false;  // compare the index files with the archives, write nothing
   bool help = false;
   bool version = false;
   std::optional<std::string> folder;  // UTF-8; the program's folder when absent

@@ -55,13 +55,17 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
-std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& folder) {
+std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder) {
   std::vector<int> slots;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (!files.IsFile(ArchivePath(folder, slot))) continue;
-    slots.push_back(slot);
-    CheckReplaceable(files, BhPath(folder, slot));
+    if (files.IsFile(ArchivePath(folder, slot))) slots.push_back(slot);
   }
+  return slots;
+}
+
+std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& folder) {
+  const std::vector<int> slots = PresentSlots(files, folder);
+  for (const int slot : slots) CheckReplaceable(files, BhPath(folder, slot));
   CheckReplaceable(files, FatPath(folder));
   return slots;
 }

@@ -16,8 +16,11 @@ std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot)
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
 
-// The slots whose archive is present, after checking that the index files of
-// those archives and fifa.fat may be replaced. Changes nothing.
+// The slots whose archive is present, in ascending order. Changes nothing.
+std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder);
+
+// PresentSlots, after checking that the index files of those archives and
+// fifa.fat may be replaced. Changes nothing.
 std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& folder);
 
 // Reads every archive of the slots into the catalogue and returns the images

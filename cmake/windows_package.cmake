@@ -1,0 +1,18 @@
+# The release archive for players: bigindex.exe and a short README, at the top
+# of a zip that unpacks straight into the game's data folder.
+#   cmake --build --preset mingw && cpack --preset mingw
+install(TARGETS bigindex RUNTIME DESTINATION .)
+
+# Notepad on older Windows wants CRLF line breaks.
+set(BIGINDEX_PLAYER_README ${PROJECT_BINARY_DIR}/bigindex-README.txt)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${BIGINDEX_PLAYER_README}
+  @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${BIGINDEX_PLAYER_README} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME bigindex)
+set(CPACK_PACKAGE_FILE_NAME bigindex-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,73 @@
+#include "app/folder_check.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/index_check.h"
+#include "app/run.h"
+#include "platform/error.h"
+
+namespace bigindex {
+namespace {
+
+// A file's first bytes, no more than were asked for, and its whole length.
+struct FileStart {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
+FileStart ReadStart(FileSystem& files, const std::filesystem::path& path, size_t limit) {
+  const std::unique_ptr<RandomAccessFile> file = files.OpenForRead(path);
+  FileStart start{std::vector<uint8_t>(size_t(std::min<uint64_t>(file->Size(), limit))),
+                  file->Size()};
+  file->ReadAt(0, start.bytes);
+  return start;
+}
+
+// Nothing when the file on disk is the image.
+std::optional<std::string> Difference(FileSystem& files, const IndexImage& image, IndexKind kind) {
+  if (!files.IsFile(image.path)) {
+    const bool blocked = files.InspectTarget(image.path) == TargetState::kNotAFile;
+    return blocked ? "not a file" : "missing";
+  }
+  const FileStart start = ReadStart(files, image.path, image.bytes.size());
+  return DescribeDifference(kind, image.bytes, start.bytes, start.size);
+}
+
+std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
+
+void AddOrphanNotes(FileSystem& files, const std::filesystem::path& folder,
+                    const std::vector<int>& slots, FolderCheck& check) {
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (std::ranges::binary_search(slots, slot) || !files.IsFile(BhPath(folder, slot))) continue;
+    check.lines.push_back("note: " + FileName(BhPath(folder, slot)) + " has no archive " +
+                          FileName(ArchivePath(folder, slot)) + " beside it");
+  }
+}
+
+// Without this, a mistyped folder would pass for one whose index files are all missing.
+void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
+  if (files.InspectTarget(folder) == TargetState::kMissing)
+    throw Error("Cannot check " + DisplayPath(folder) + ": there is no such folder.");
+}
+
+}  // namespace
+
+FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) {
+  RequireFolder(files, folder);
+  ArchiveCatalogue catalogue;
+  InitCatalogue(catalogue);
+  const std::vector<int> slots = PresentSlots(files, folder);
+  const std::vector<IndexImage> images = BuildImages(files, folder, slots, catalogue, [] {});
+  FolderCheck check;
+  for (const IndexImage& image : images) {
+    const IndexKind kind = &image == &images.back() ? IndexKind::kFat : IndexKind::kBh;
+    const std::optional<std::string> difference = Difference(files, image, kind);
+    check.up_to_date = check.up_to_date && !difference;
+    check.lines.push_back(FileName(image.path) + ": " + difference.value_or("up to date"));
+  }
+  AddOrphanNotes(files, folder, slots, check);
+  return check;
+}
+
+}  // namespace bigindex

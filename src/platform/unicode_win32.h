@@ -1,0 +1,19 @@
+#pragma once
+
+// Windows only: the boundary between the Windows API's UTF-16 text and the
+// UTF-8 that the rest of the program speaks. Keeps windows.h to itself.
+
+#include <string>
+#include <string_view>
+
+namespace bigindex {
+
+// Invalid sequences (an unpaired surrogate, a stray byte) become U+FFFD.
+std::string Utf8FromWide(std::wstring_view text);
+std::wstring WideFromUtf8(std::string_view text);
+
+// The system's own sentence for a Windows error code (GetLastError), in UTF-8,
+// without its final full stop and line break.
+std::string WindowsErrorText(unsigned long error);
+
+}  // namespace bigindex

@@ -1,0 +1,182 @@
+// The platform's real file services, on a temp folder: the same expectations
+// for the POSIX and the Windows implementation.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/system.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempFolder;
+
+// "Calcio ñ", as a command line would give it.
+const std::string kNonAsciiName = "Calcio \xC3\xB1";
+
+std::vector<uint8_t> Counting(size_t length) {
+  std::vector<uint8_t> bytes(length);
+  for (size_t i = 0; i < length; ++i) bytes[i] = uint8_t(i * 7 + 3);
+  return bytes;
+}
+
+// The message of the Error that action throws, or "" if none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+void MakeReadOnly(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+class DiskFileSystemTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<FileSystem> files_ = NewDiskFileSystem();
+  TempFolder folder_;
+};
+
+TEST_F(DiskFileSystemTest, WriteDurablyLeavesExactlyTheBytes) {
+  folder_.Write("fifa.fat", std::vector<uint8_t>(9000, 0xAA));  // longer: no tail may survive
+  files_->WriteDurably(folder_ / "fifa.fat", Counting(1612));
+  EXPECT_EQ(folder_.Read("fifa.fat"), Counting(1612));
+  files_->WriteDurably(folder_ / "empty", {});
+  EXPECT_TRUE(folder_.Has("empty"));
+  EXPECT_EQ(folder_.Read("empty").size(), 0u);
+}
+
+TEST_F(DiskFileSystemTest, ReadsAtAnyOffset) {
+  const std::vector<uint8_t> bytes = Counting(100000);
+  folder_.Write("zdata_01.big", bytes);
+  const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
+  EXPECT_EQ(file->Size(), bytes.size());
+  const RandomAccessFile::Range ranges[] = {{70000, 16}, {0, 16}};
+  file->WillNeed(ranges);
+  std::vector<uint8_t> got(16);
+  file->ReadAt(70000, got);
+  EXPECT_EQ(got, std::vector<uint8_t>(bytes.begin() + 70000, bytes.begin() + 70016));
+  file->ReadAt(0, std::span<uint8_t>(got.data(), 0));  // nothing at all
+  std::vector<uint8_t> all(bytes.size());
+  file->ReadAt(0, all);
+  EXPECT_EQ(all, bytes);
+}
+
+TEST_F(DiskFileSystemTest, AReadPastTheEndNamesTheFile) {
+  folder_.Write("zdata_01.big", Counting(10));
+  const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
+  std::vector<uint8_t> got(8);
+  EXPECT_EQ(ErrorOf([&] { file->ReadAt(6, got); }),
+            "Cannot read " + DisplayPath(folder_ / "zdata_01.big") +
+                ": the file became shorter while it was being read.");
+}
+
+TEST_F(DiskFileSystemTest, OpeningAMissingFileGivesTheSystemsReason) {
+  const std::filesystem::path missing = folder_ / "zdata_02.big";
+  const std::string message = ErrorOf([&] { files_->OpenForRead(missing); });
+  const std::string start = "Cannot open " + DisplayPath(missing) + ": ";
+  ASSERT_EQ(message.rfind(start, 0), 0u) << message;
+  EXPECT_GT(message.size(), start.size() + 2) << message;  // the system's own words
+  EXPECT_EQ(message.back(), '.');
+  EXPECT_NE(message.substr(message.size() - 2), "..");
+}
+
+TEST_F(DiskFileSystemTest, IsFileOnlyForFiles) {
+  folder_.Write("zdata_01.big", Counting(20));
+  std::filesystem::create_directory(folder_ / "zdata_02.big");
+  EXPECT_TRUE(files_->IsFile(folder_ / "zdata_01.big"));
+  EXPECT_FALSE(files_->IsFile(folder_ / "zdata_02.big"));
+  EXPECT_FALSE(files_->IsFile(folder_ / "zdata_03.big"));
+}
+
+TEST_F(DiskFileSystemTest, InspectTargetTellsWhatStandsThere) {
+  folder_.Write("zdata_01.bh", Counting(16));
+  folder_.Write("zdata_02.bh", Counting(16));
+  MakeReadOnly(folder_ / "zdata_02.bh");
+  std::filesystem::create_directory(folder_ / "zdata_03.bh");
+  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_01.bh"), TargetState::kWritable);
+  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_02.bh"), TargetState::kReadOnly);
+  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_03.bh"), TargetState::kNotAFile);
+  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_04.bh"), TargetState::kMissing);
+  // Looking changes nothing.
+  EXPECT_EQ(folder_.Read("zdata_01.bh"), Counting(16));
+}
+
+TEST_F(DiskFileSystemTest, RenameReplacesTheTarget) {
+  folder_.Write("fifa.fat", Counting(5000));
+  folder_.Write("fifa.fat.new", Counting(1612));
+  files_->Rename(folder_ / "fifa.fat.new", folder_ / "fifa.fat");
+  EXPECT_EQ(folder_.Read("fifa.fat"), Counting(1612));
+  EXPECT_FALSE(folder_.Has("fifa.fat.new"));
+  files_->SyncFolder(folder_.path());
+}
+
+TEST_F(DiskFileSystemTest, RenameOfAMissingFileNamesTheTarget) {
+  const std::string message =
+      ErrorOf([&] { files_->Rename(folder_ / "missing", folder_ / "fifa.fat"); });
+  EXPECT_EQ(message.rfind("Cannot replace " + DisplayPath(folder_ / "fifa.fat") + ": ", 0), 0u)
+      << message;
+}
+
+TEST_F(DiskFileSystemTest, RemoveTakesAFileAndAcceptsNone) {
+  folder_.Write("zdata_01.bh", Counting(16));
+  files_->Remove(folder_ / "zdata_01.bh");
+  EXPECT_FALSE(folder_.Has("zdata_01.bh"));
+  files_->Remove(folder_ / "zdata_01.bh");
+  files_->Remove(folder_ / "no such folder" / "zdata_01.bh");
+}
+
+TEST_F(DiskFileSystemTest, NonAsciiFolderNames) {
+  const std::filesystem::path folder = folder_.path() / PathFromUtf8(kNonAsciiName);
+  std::filesystem::create_directory(folder);
+  files_->WriteDurably(folder / "zdata_01.big", Counting(64));
+  EXPECT_TRUE(files_->IsFile(folder / "zdata_01.big"));
+  EXPECT_EQ(files_->OpenForRead(folder / "zdata_01.big")->Size(), 64u);
+  EXPECT_EQ(ReadFileBytes(folder / "zdata_01.big"), Counting(64));
+  // The name on the disk is the one the user typed, character for character.
+  const std::u8string on_disk =
+      std::filesystem::directory_iterator(folder_.path())->path().filename().u8string();
+  EXPECT_EQ(std::string(on_disk.begin(), on_disk.end()), kNonAsciiName);
+  const std::string shown = DisplayPath(folder / "zdata_01.big");
+  EXPECT_NE(shown.find(kNonAsciiName), std::string::npos) << shown;
+}
+
+TEST(SystemTest, ProgramFolderHoldsTheRunningTests) {
+  const std::filesystem::path folder = ProgramFolder();
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << DisplayPath(folder);
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    found = found || entry.path().stem() == "bigindex_tests";
+  }
+  EXPECT_TRUE(found) << DisplayPath(folder);
+}
+
+TEST_F(DiskFileSystemTest, AFileIsNoTerminal) {
+  std::FILE* file = std::fopen((folder_ / "out").string().c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(IsTerminal(file));
+  std::fclose(file);
+}
+
+TEST(SystemTest, DecimalSeparatorIsAPrintableCharacter) {
+  const char separator = DecimalSeparator();
+  EXPECT_GT(separator, ' ');
+  EXPECT_LT(separator, 0x7F);
+}
+
+}  // namespace
+}  // namespace bigindex

@@ -1,0 +1,117 @@
+// What only Windows has: files held open by another program, the read-only
+// attribute, drive-letter paths and the UTF-16 boundary.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/unicode_win32.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::TempFolder;
+
+// Another program's handle on a file, for the length of a scope.
+class HeldOpen {
+ public:
+  HeldOpen(const std::filesystem::path& path, DWORD access, DWORD sharing)
+      : handle_(::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  Win32FileSystemTest() { folder_.Write("fifa.fat", std::vector<uint8_t>(1612, 7)); }
+
+  std::filesystem::path Fat() const { return folder_ / "fifa.fat"; }
+
+  std::unique_ptr<FileSystem> files_ = NewDiskFileSystem();
+  TempFolder folder_;
+};
+
+TEST_F(Win32FileSystemTest, AFileHeldOpenByAnotherProgramIsInUse) {
+  {
+    // The game reading it, letting others read too.
+    const HeldOpen game(Fat(), GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kInUse);
+  }
+  {
+    // Even a holder that shares everything keeps it in use.
+    const HeldOpen scanner(Fat(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(scanner.ok());
+    EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kInUse);
+  }
+  EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kWritable);
+}
+
+TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {
+  ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kReadOnly);
+  const std::string message = [&] {
+    try {
+      files_->Remove(Fat());
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  }();
+  EXPECT_EQ(message.rfind("Cannot remove " + DisplayPath(Fat()) + ": ", 0), 0u) << message;
+  EXPECT_TRUE(folder_.Has("fifa.fat"));
+  ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(Win32FileSystemTest, AnArchiveBeingWrittenCannotBeRead) {
+  const HeldOpen editor(Fat(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(editor.ok());
+  EXPECT_THROW(files_->OpenForRead(Fat()), Error);
+}
+
+TEST_F(Win32FileSystemTest, AnArchiveBeingReadCanBeRead) {
+  const HeldOpen game(Fat(), GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(game.ok());
+  EXPECT_EQ(files_->OpenForRead(Fat())->Size(), 1612u);
+}
+
+TEST_F(Win32FileSystemTest, ForwardSlashesAndBackslashesNameTheSameFile) {
+  std::wstring forward = Fat().native();
+  for (wchar_t& c : forward) c = c == L'\\' ? L'/' : c;
+  EXPECT_TRUE(files_->IsFile(std::filesystem::path(forward)));
+  EXPECT_EQ(DisplayPath(std::filesystem::path(forward)), DisplayPath(Fat()));
+  EXPECT_EQ(DisplayPath(std::filesystem::path(L"C:/Giochi/Calcio")), "C:\\Giochi\\Calcio");
+}
+
+TEST(UnicodeWin32Test, RoundTripsOutsideTheBasicPlane) {
+  const std::string text = "Calcio \xC3\xB1 \xE2\x9A\xBD \xF0\x9F\x8F\x86";  // ñ, a ball, a cup
+  const std::wstring wide = WideFromUtf8(text);
+  EXPECT_EQ(wide, L"Calcio \u00F1 \u26BD \U0001F3C6");
+  EXPECT_EQ(Utf8FromWide(wide), text);
+  EXPECT_EQ(Utf8FromWide(L""), "");
+  EXPECT_EQ(WideFromUtf8(""), L"");
+}
+
+TEST(UnicodeWin32Test, ErrorTextsAreSentencesWithoutTheirFullStop) {
+  const std::string text = WindowsErrorText(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.back(), '.');
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace bigindex
