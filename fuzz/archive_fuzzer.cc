@@ -1,14 +1,19 @@
-// Arbitrary bytes as an archive, through the reader and both index writers.
-// Every input must end as complete index images or as an Error that names the
-// archive; anything else (a crash, a sanitizer report, another exception, a
+// Arbitrary bytes as an archive, through the reader and both index writers,
+// and as an index file on disk, through the comparison of --check. Every input
+// must end as complete index images or as an Error that names the archive,
+// and as a comparison that finds a difference exactly when there is one;
+// anything else (a crash, a sanitizer report, another exception, a
 // read outside the file, an image of the wrong length) is a finding.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "app/index_check.h"
 #include "archive/big_reader.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
@@ -66,7 +71,18 @@ class InputFile final : public RandomAccessFile {
   uint64_t size_;
 };
 
-void CheckArchive(const InputFile& file) {
+// --check compares each index file found on disk with the image a run would
+// write: any bytes may stand there, here the input's own.
+void CheckComparison(bigindex::IndexKind kind, const std::vector<uint8_t>& image,
+                     std::span<const uint8_t> on_disk) {
+  const auto head = on_disk.first(std::min(on_disk.size(), image.size()));
+  const bool same = std::equal(on_disk.begin(), on_disk.end(), image.begin(), image.end());
+  Require(bigindex::DescribeDifference(kind, image, head, on_disk.size()).has_value() != same);
+}
+
+// Reads the file as an archive and writes its index images; compares them
+// with on_disk when it is given.
+void CheckArchive(const InputFile& file, std::optional<std::span<const uint8_t>> on_disk) {
   bigindex::ArchiveCatalogue catalogue;
   bigindex::InitCatalogue(catalogue);
   try {
@@ -78,15 +94,20 @@ void CheckArchive(const InputFile& file) {
     return;
   }
   const uint64_t count = uint64_t(catalogue.EntryCount[kSlot]);
-  Require(bigindex::WriteBh(catalogue, kSlot).size() == 16 + 8 * count);
-  Require(bigindex::WriteFat(catalogue).size() == 1612 + 12 * count);
+  const std::vector<uint8_t> bh = bigindex::WriteBh(catalogue, kSlot);
+  const std::vector<uint8_t> fat = bigindex::WriteFat(catalogue);
+  Require(bh.size() == 16 + 8 * count);
+  Require(fat.size() == 1612 + 12 * count);
+  if (!on_disk) return;
+  CheckComparison(bigindex::IndexKind::kBh, bh, *on_disk);
+  CheckComparison(bigindex::IndexKind::kFat, fat, *on_disk);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  CheckArchive(InputFile(bytes, size));
-  CheckArchive(InputFile(bytes, std::max<uint64_t>(size, kLargeFileBytes)));
+  CheckArchive(InputFile(bytes, size), bytes);
+  CheckArchive(InputFile(bytes, std::max<uint64_t>(size, kLargeFileBytes)), std::nullopt);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus into FOLDER: the archives the tests are
 // built from, well formed and broken, so that fuzzing starts from every path
-// the reader takes.
+// the reader takes, and the index images of one of them, for the comparison
+// of --check.
 //
 //   make_seed_corpus FOLDER
 
@@ -11,13 +12,26 @@
 #include <utility>
 #include <vector>
 
+#include "archive/big_reader.h"
+#include "index/bh_writer.h"
+#include "index/fat_writer.h"
 #include "support/archive_builder.h"
+#include "support/memory_file_system.h"
 
 namespace {
 
 using bigindex::testing::ArchiveBuilder;
 using bigindex::testing::CompressedData;
 using Bytes = std::vector<uint8_t>;
+
+// The .bh and fifa.fat images of archive, read into the fuzzer's slot.
+std::pair<Bytes, Bytes> IndexImages(const Bytes& archive) {
+  constexpr int kFuzzedSlot = 98;
+  bigindex::ArchiveCatalogue catalogue;
+  bigindex::InitCatalogue(catalogue);
+  bigindex::ReadBig(bigindex::testing::MemoryFile(archive), "seed", catalogue, kFuzzedSlot);
+  return {bigindex::WriteBh(catalogue, kFuzzedSlot), bigindex::WriteFat(catalogue)};
+}
 
 Bytes Cut(Bytes bytes, size_t length) {
   bytes.resize(length);
@@ -26,8 +40,11 @@ Bytes Cut(Bytes bytes, size_t length) {
 
 std::vector<std::pair<std::string, Bytes>> Seeds() {
   const Bytes sample = bigindex::testing::SampleArchive(1);
+  const auto [bh, fat] = IndexImages(sample);
   return {
       {"sample", sample},
+      {"sample-bh", bh},
+      {"sample-fat", fat},
       {"sample-cut-in-directory", Cut(sample, 60)},
       {"sample-cut-in-data", Cut(sample, sample.size() - 20)},
       {"eleven-bytes", Bytes(11, 0)},
