@@ -5,11 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/big_reader.h"
-#include "index/bh_writer.h"
-#include "index/fat_writer.h"
 #include "support/archive_builder.h"
-#include "support/memory_file_system.h"
+#include "support/expected_index.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -17,8 +14,9 @@ namespace bigindex {
 namespace {
 
 using testing::ArchiveBuilder;
-using testing::CompressedData;
+using testing::ExpectedIndexFiles;
 using testing::ProgramResult;
+using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
 
@@ -26,38 +24,7 @@ ProgramResult Bigindex(const std::vector<std::string>& arguments) {
   return testing::RunCommand(testing::BigindexExecutable(), arguments);
 }
 
-ProgramResult RunIn(const TempFolder& folder) {
-  return Bigindex({"--no-window", folder.path().string()});
-}
-
-std::vector<uint8_t> SampleArchive(int seed, size_t title_bytes = 300) {
-  ArchiveBuilder builder;
-  builder
-      .Add("data/fe/title" + std::to_string(seed) + ".fsh",
-           std::vector<uint8_t>(title_bytes, uint8_t(seed)))
-      .Add("m316_kit.fsh", CompressedData(0x123456, 64))
-      .Add("audio/speech/it/goal.rx2", CompressedData(77, 40))
-      .Add("setplays.big", CompressedData(5, 10))
-      .Add("empty", {});
-  return builder.Build();
-}
-
-// The index files that the archives of these slots must give, from the core
-// itself: the runs below check that the files on disk are exactly them.
-std::map<std::string, std::vector<uint8_t>> ExpectedIndexFiles(const TempFolder& folder,
-                                                               const std::vector<int>& slots) {
-  ArchiveCatalogue catalogue;
-  InitCatalogue(catalogue);
-  std::map<std::string, std::vector<uint8_t>> expected;
-  for (const int slot : slots) {
-    char name[16];
-    std::snprintf(name, sizeof name, "zdata_%02d", slot);
-    ReadBig(testing::MemoryFile(folder.Read(std::string(name) + ".big")), name, catalogue, slot);
-    expected[std::string(name) + ".bh"] = WriteBh(catalogue, slot);
-  }
-  expected["fifa.fat"] = WriteFat(catalogue);
-  return expected;
-}
+ProgramResult RunIn(const TempFolder& folder) { return testing::RunBigindexIn(folder.path()); }
 
 TEST(EndToEndTest, EmptyFolderGetsTheEmptyTable) {
   const TempFolder folder;

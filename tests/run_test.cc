@@ -6,12 +6,14 @@
 #include "app/run_arithmetic.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
+#include "support/recording_progress.h"
 
 namespace bigindex {
 namespace {
 
 using testing::ArchiveBuilder;
 using testing::MemoryFileSystem;
+using testing::RecordingProgress;
 using Operation = MemoryFileSystem::Operation;
 
 TEST(RunArithmeticTest, ProgressStepAndFinalFill) {
@@ -50,23 +52,6 @@ TEST(RunArithmeticTest, ElapsedText) {
   EXPECT_EQ(CompletionMessage(3.5f, '.'),
             "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3.5 secondi.");
 }
-
-// Records what the run shows.
-class RecordingProgress final : public Progress {
- public:
-  float TrackWidth() const override { return kTrackWidthTwips; }
-  void SetFillWidth(float twips) override { fills.push_back(twips); }
-  void Show() override { ++shown; }
-  void ProcessEvents() override { ++events; }
-  void ShowCompletion(const std::string& message) override { completion = message; }
-  void ShowError(const std::string& message) override { error = message; }
-
-  std::vector<float> fills;
-  int shown = 0;
-  int events = 0;
-  std::string completion;
-  std::string error;
-};
 
 class RunTest : public ::testing::Test {
  protected:

@@ -17,6 +17,8 @@ constexpr uint64_t kDirectoryPosition = 16;
 constexpr uint64_t kMinimumRecordBytes = 9;  // offset, size and the name's zero byte
 // The entry index in fifa.fat has three bytes.
 constexpr int64_t kMaxEntriesPerArchive = int64_t{1} << 24;
+// More than real archives hold; beyond it the directory grows as it is read.
+constexpr size_t kEntriesReservedAtOnce = size_t{1} << 16;
 
 // Reads the directory front to back through a window of the file, so that
 // memory grows with the directory and not with the archive. Each load asks for
@@ -80,12 +82,15 @@ class ArchiveReader {
     return *count;
   }
 
+  // Memory grows with the records actually read, not with the count: a
+  // corrupt count in a large archive must not claim gigabytes up front.
   std::vector<CatalogueEntry> ReadDirectory(int32_t count) {
-    std::vector<CatalogueEntry> entries(static_cast<size_t>(count));
+    std::vector<CatalogueEntry> entries;
+    entries.reserve(std::min(size_t(count), kEntriesReservedAtOnce));
     uint64_t position = kDirectoryPosition;
     for (int32_t n = 1; n <= count; ++n) {
       const uint64_t expected = ExpectedRemaining(position, n, count);
-      position = ReadRecord(n, position, expected, entries[size_t(n - 1)]);
+      position = ReadRecord(n, position, expected, entries.emplace_back());
     }
     return entries;
   }

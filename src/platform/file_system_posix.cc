@@ -9,6 +9,7 @@
 #include "platform/cached_pages_posix.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/posix_calls.h"
 
 namespace bigindex {
 namespace {
@@ -29,12 +30,6 @@ class ScopedFd {
   }
   int get() const { return fd_; }
   int Release() { return std::exchange(fd_, -1); }
-  // Closes now, so that the caller sees the result.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
  private:
   int fd_;
@@ -42,16 +37,17 @@ class ScopedFd {
 
 class PosixRandomAccessFile final : public RandomAccessFile {
  public:
-  PosixRandomAccessFile(std::filesystem::path path, int fd, uint64_t size)
-      : path_(std::move(path)), fd_(fd), size_(size) {}
+  PosixRandomAccessFile(std::shared_ptr<PosixCalls> calls, std::filesystem::path path, int fd,
+                        uint64_t size)
+      : calls_(std::move(calls)), path_(std::move(path)), fd_(fd), size_(size) {}
 
   uint64_t Size() const override { return size_; }
 
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
     size_t done = 0;
     while (done < out.size()) {
-      const ssize_t got = ::pread(fd_.get(), out.data() + done, out.size() - done,
-                                  static_cast<off_t>(offset + done));
+      const ssize_t got = calls_->Pread(fd_.get(), out.data() + done, out.size() - done,
+                                        static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) ThrowSystemError("read", path_, errno);
       if (got == 0) {
@@ -74,6 +70,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   }
 
  private:
+  std::shared_ptr<PosixCalls> calls_;
   std::filesystem::path path_;
   ScopedFd fd_;
   uint64_t size_;
@@ -81,6 +78,8 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(std::shared_ptr<PosixCalls> calls) : calls_(std::move(calls)) {}
+
   bool IsFile(const std::filesystem::path& path) override {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -100,7 +99,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = calls_->Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) ThrowSystemError("open", path, errno);
     ScopedFd owner(fd);
     struct stat info;
@@ -109,42 +108,68 @@ class PosixFileSystem final : public FileSystem {
       throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    return std::make_unique<PosixRandomAccessFile>(path, owner.Release(), uint64_t(info.st_size));
+    return std::make_unique<PosixRandomAccessFile>(calls_, path, owner.Release(),
+                                                   uint64_t(info.st_size));
   }
 
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError("remove", path, errno);
-    ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    Remove(path);
+    ScopedFd fd(
+        calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.get() < 0) ThrowSystemError("create", path, errno);
     size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+      const ssize_t put = calls_->Write(fd.get(), bytes.data() + done, bytes.size() - done);
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) ThrowSystemError("write", path, errno);
       done += size_t(put);
     }
-    if (::fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
-    if (fd.Close() != 0) ThrowSystemError("close", path, errno);
+    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
+    // Some file systems report a failed write only here.
+    if (calls_->Close(fd.Release()) != 0) ThrowSystemError("close", path, errno);
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) ThrowSystemError("replace", to, errno);
+    if (calls_->Rename(from.c_str(), to.c_str()) != 0) ThrowSystemError("replace", to, errno);
   }
 
   void Remove(const std::filesystem::path& path) override {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError("remove", path, errno);
+    if (calls_->Unlink(path.c_str()) != 0 && errno != ENOENT) {
+      ThrowSystemError("remove", path, errno);
+    }
   }
 
   void SyncFolder(const std::filesystem::path& folder) override {
-    ScopedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (fd.get() < 0) ThrowSystemError("open the folder", folder, errno);
-    if (::fsync(fd.get()) != 0) ThrowSystemError("flush the folder", folder, errno);
+    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush the folder", folder, errno);
   }
+
+ private:
+  std::shared_ptr<PosixCalls> calls_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> NewDiskFileSystem() { return std::make_unique<PosixFileSystem>(); }
+int PosixCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t PosixCalls::Pread(int fd, void* buffer, size_t count, off_t offset) {
+  return ::pread(fd, buffer, count, offset);
+}
+ssize_t PosixCalls::Write(int fd, const void* buffer, size_t count) {
+  return ::write(fd, buffer, count);
+}
+int PosixCalls::Fsync(int fd) { return ::fsync(fd); }
+int PosixCalls::Close(int fd) { return ::close(fd); }
+int PosixCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int PosixCalls::Unlink(const char* path) { return ::unlink(path); }
+
+std::unique_ptr<FileSystem> NewPosixFileSystem(std::shared_ptr<PosixCalls> calls) {
+  return std::make_unique<PosixFileSystem>(std::move(calls));
+}
+
+std::unique_ptr<FileSystem> NewDiskFileSystem() {
+  return NewPosixFileSystem(std::make_shared<PosixCalls>());
+}
 
 std::string DisplayPath(const std::filesystem::path& path) { return path.string(); }
 

@@ -66,4 +66,16 @@ std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length) {
   return data;
 }
 
+std::vector<uint8_t> SampleArchive(int seed, size_t title_bytes) {
+  ArchiveBuilder builder;
+  builder
+      .Add("data/fe/title" + std::to_string(seed) + ".fsh",
+           std::vector<uint8_t>(title_bytes, uint8_t(seed)))
+      .Add("m316_kit.fsh", CompressedData(0x123456, 64))
+      .Add("audio/speech/it/goal.rx2", CompressedData(77, 40))
+      .Add("setplays.big", CompressedData(5, 10))
+      .Add("empty", {});
+  return builder.Build();
+}
+
 }  // namespace bigindex::testing

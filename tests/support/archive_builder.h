@@ -38,6 +38,11 @@ class ArchiveBuilder {
 // Data that begins with the compressed-stream header for unpacked_size.
 std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length = 16);
 
+// An archive holding an entry of each kind the index files treat apart: plain,
+// compressed, compressed under a fixed-size name, skipped by name, and empty.
+// title_bytes sets the size of the plain entry.
+std::vector<uint8_t> SampleArchive(int seed, size_t title_bytes = 300);
+
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 }  // namespace bigindex::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,14 +9,20 @@ namespace bigindex::testing {
 
 struct ProgramResult {
   int status = -1;  // the exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended the program, or 0
   std::string out;
   std::string err;
 };
 
 // Runs the program with the arguments, stdin closed and stdout and stderr
-// captured, and waits for it. Gives up after timeout_seconds.
+// captured, and waits for it. Kills it (SIGKILL) once timeout has passed.
 ProgramResult RunCommand(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments, int timeout_seconds = 60);
+                         const std::vector<std::string>& arguments,
+                         std::chrono::microseconds timeout = std::chrono::seconds(60));
+
+// Runs bigindex over folder in the terminal (--no-window).
+ProgramResult RunBigindexIn(const std::filesystem::path& folder,
+                            std::chrono::microseconds timeout = std::chrono::seconds(60));
 
 // The bigindex executable under test: $BIGINDEX_EXE, else the one built
 // beside the tests.

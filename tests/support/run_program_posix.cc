@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +28,8 @@ std::string ReadText(const std::filesystem::path& path) {
 }  // namespace
 
 ProgramResult RunCommand(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments, int timeout_seconds) {
+                         const std::vector<std::string>& arguments,
+                         std::chrono::microseconds timeout) {
   const TempFolder capture;
   const std::string out_path = (capture / "out").string();
   const std::string err_path = (capture / "err").string();
@@ -50,19 +52,28 @@ ProgramResult RunCommand(const std::filesystem::path& program,
 
   ProgramResult result;
   int wait_status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (::waitpid(pid, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &wait_status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Short naps, so that a kill lands close to its moment.
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        deadline - now, std::chrono::milliseconds(1)));
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
   return result;
+}
+
+ProgramResult RunBigindexIn(const std::filesystem::path& folder,
+                            std::chrono::microseconds timeout) {
+  return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);
 }
 
 std::filesystem::path BigindexExecutable() {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 namespace bigindex::testing {
@@ -47,9 +48,11 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-FolderSnapshot Snapshot(const std::filesystem::path& folder) {
+FolderSnapshot Snapshot(const std::filesystem::path& folder, std::string_view skip_suffix) {
   FolderSnapshot snapshot;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!skip_suffix.empty() && name.ends_with(skip_suffix)) continue;
     const std::filesystem::file_status status = entry.symlink_status();
     FolderEntry item{"other", status.permissions(), {}};
     if (std::filesystem::is_symlink(status)) {
@@ -62,9 +65,31 @@ FolderSnapshot Snapshot(const std::filesystem::path& folder) {
     } else if (std::filesystem::is_directory(status)) {
       item.kind = "folder";
     }
-    snapshot[entry.path().filename().string()] = std::move(item);
+    snapshot[name] = std::move(item);
   }
   return snapshot;
+}
+
+std::vector<std::string> NeitherOldNorNew(const FolderSnapshot& old_folder,
+                                          const FolderSnapshot& new_folder,
+                                          const FolderSnapshot& actual,
+                                          std::string_view allowed_suffix) {
+  std::set<std::string> names;
+  for (const FolderSnapshot* snapshot : {&old_folder, &new_folder, &actual}) {
+    for (const auto& [name, entry] : *snapshot) names.insert(name);
+  }
+  const auto same = [](const FolderSnapshot& a, const FolderSnapshot& b, const std::string& name) {
+    const auto in_a = a.find(name);
+    const auto in_b = b.find(name);
+    if (in_a == a.end() || in_b == b.end()) return in_a == a.end() && in_b == b.end();
+    return in_a->second == in_b->second;
+  };
+  std::vector<std::string> wrong;
+  for (const std::string& name : names) {
+    if (!allowed_suffix.empty() && name.ends_with(allowed_suffix)) continue;
+    if (!same(actual, old_folder, name) && !same(actual, new_folder, name)) wrong.push_back(name);
+  }
+  return wrong;
 }
 
 }  // namespace bigindex::testing

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bigindex::testing {
@@ -37,7 +38,17 @@ struct FolderEntry {
   bool operator==(const FolderEntry&) const = default;
 };
 using FolderSnapshot = std::map<std::string, FolderEntry>;
-FolderSnapshot Snapshot(const std::filesystem::path& folder);
+// Entries whose names end in skip_suffix are left out (large archives).
+FolderSnapshot Snapshot(const std::filesystem::path& folder, std::string_view skip_suffix = {});
+
+// The entries of actual that stand as neither in old nor in new (an entry
+// missing from one counting as one of its states): after a run that was
+// stopped while it replaced old's files by new's, none may. Names ending in
+// allowed_suffix are not reported.
+std::vector<std::string> NeitherOldNorNew(const FolderSnapshot& old_folder,
+                                          const FolderSnapshot& new_folder,
+                                          const FolderSnapshot& actual,
+                                          std::string_view allowed_suffix = {});
 
 // Reads a whole file; an empty vector when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

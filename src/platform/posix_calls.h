@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+
+#include "platform/file_system.h"
+
+namespace bigindex {
+
+// The system calls through which the POSIX file services change or read the
+// disk. The real calls by default; a test passes its own to make any single
+// one of them fail, or return short, and watch what the run does about it.
+class PosixCalls {
+ public:
+  virtual ~PosixCalls() = default;
+
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Pread(int fd, void* buffer, size_t count, off_t offset);
+  virtual ssize_t Write(int fd, const void* buffer, size_t count);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+};
+
+// The POSIX file services, making every system call that touches a file's
+// bytes or a folder's entries through calls.
+std::unique_ptr<FileSystem> NewPosixFileSystem(std::shared_ptr<PosixCalls> calls);
+
+}  // namespace bigindex

@@ -1,0 +1,234 @@
+// Folders that are not what the run expects, on the real executable: things
+// named like archives that are not files, empty archives, index files that
+// are links, a disk that fills up, an archive that vanishes during the run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include "app/run.h"
+#include "support/archive_builder.h"
+#include "support/expected_index.h"
+#include "support/recording_progress.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::ExpectedIndexFiles;
+using testing::FolderSnapshot;
+using testing::ProgramResult;
+using testing::RunBigindexIn;
+using testing::SampleArchive;
+using testing::Snapshot;
+using testing::TempFolder;
+
+// The folder after a run: each index file of expected is a plain file holding
+// exactly its bytes, and everything else is as it was before.
+void ExpectRebuilt(const TempFolder& folder, FolderSnapshot before,
+                   const std::map<std::string, std::vector<uint8_t>>& expected) {
+  FolderSnapshot after = Snapshot(folder.path());
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_EQ(after[name].kind, "file") << name;
+    EXPECT_EQ(after[name].bytes, bytes) << name;
+    after.erase(name);
+    before.erase(name);
+  }
+  EXPECT_EQ(after, before);
+}
+
+TEST(BadInputTest, WhatIsNotAFileIsNoArchive) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+      {"fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"dangling link",
+       [](const auto& path) { std::filesystem::create_symlink("gone.big", path); }},
+      {"link loop", [](const auto& path) { std::filesystem::create_symlink(path, path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    folder.Write("zdata_03.bh", {7, 7, 7});
+    c.make(folder / "zdata_03.big");
+    const FolderSnapshot before = Snapshot(folder.path());
+
+    const ProgramResult result = RunBigindexIn(folder.path(), std::chrono::seconds(20));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    // Slot 3 is left alone: its stale .bh stays, fifa.fat has none of it.
+    ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {1}));
+  }
+}
+
+TEST(BadInputTest, EmptyArchiveHasNoEntries) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  folder.Write("zdata_04.big", {});
+  const FolderSnapshot before = Snapshot(folder.path());
+  const ProgramResult result = RunBigindexIn(folder.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto expected = ExpectedIndexFiles(folder, {1, 4});
+  EXPECT_EQ(expected.at("zdata_04.bh").size(), 16u);
+  ExpectRebuilt(folder, before, expected);
+}
+
+// A link standing where an index file or its temporary file goes is replaced
+// or removed itself: nothing is ever written to where it points.
+TEST(BadInputTest, LinksAreReplacedNeverWrittenThrough) {
+  const TempFolder outside;
+  outside.Write("victim.bh", {1, 1, 1});
+  ::chmod((outside / "victim.bh").c_str(), 0444);
+  outside.Write("victim.tmp", {2, 2, 2});
+  std::filesystem::create_directory(outside / "folder");
+  const FolderSnapshot outside_before = Snapshot(outside.path());
+
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  std::filesystem::create_symlink(outside / "victim.bh", folder / "zdata_01.bh");
+  std::filesystem::create_symlink(outside / "absent.fat", folder / "fifa.fat");
+  std::filesystem::create_symlink(outside / "victim.tmp", folder / "zdata_01.bh.bigindex-tmp");
+  std::filesystem::create_symlink(outside / "folder", folder / "fifa.fat.bigindex-tmp");
+  FolderSnapshot before = Snapshot(folder.path());
+  before.erase("zdata_01.bh.bigindex-tmp");
+  before.erase("fifa.fat.bigindex-tmp");
+
+  const ProgramResult result = RunBigindexIn(folder.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {1}));
+  EXPECT_EQ(Snapshot(outside.path()), outside_before);
+  EXPECT_TRUE(Snapshot(outside / "folder").empty());
+}
+
+// A count that the file's length allows but its records do not bear out: a
+// large archive, all holes but its first record, which is broken. The run
+// must report that record within a small address space instead of running
+// out of memory for a directory sized by the count.
+TEST(BadInputTest, HostileCountInALargeArchiveClaimsNoMemoryUpFront) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+#endif
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  const uint32_t count = 1 << 24;
+  const TempFolder folder;
+  folder.Write("zdata_01.big",
+               ArchiveBuilder().AddRaw("a", 0xFFFFFFFF, 1).DeclareCount(count).Build());
+  std::filesystem::resize_file(folder / "zdata_01.big", 16 + 9 * uint64_t{count});
+  const ProgramResult result = testing::RunCommand(
+      "/usr/bin/prlimit", {"--as=268435456", "--", testing::BigindexExecutable().string(),
+                           "--no-window", folder.path().string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("zdata_01.big: entry 1's data offset 4294967295"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Snapshot(folder.path(), ".big").size(), 0u);
+}
+
+// A disk that fills up while fifa.fat is written, made by a file-size limit
+// smaller than fifa.fat: with SIGXFSZ ignored the write fails (EFBIG), as on a
+// full disk; with it not, the kernel kills the run in the middle of the write.
+class FileSizeLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+    folder_.Write("zdata_01.big", SampleArchive(1));
+    folder_.Write("zdata_02.big", SampleArchive(2));
+    folder_.Write("zdata_01.bh", {9, 9});
+    folder_.Write("fifa.fat", std::vector<uint8_t>(2000, 0xCC));
+    before_ = Snapshot(folder_.path());
+  }
+
+  // Each .bh file fits under the limit, the new fifa.fat (1732 bytes) not.
+  ProgramResult RunLimited(void (*sigxfsz)(int)) {
+    const auto previous = std::signal(SIGXFSZ, sigxfsz);
+    const ProgramResult result = testing::RunCommand(
+        "/usr/bin/prlimit", {"--fsize=1500", "--", testing::BigindexExecutable().string(),
+                             "--no-window", folder_.path().string()});
+    std::signal(SIGXFSZ, previous);
+    return result;
+  }
+
+  const TempFolder folder_;
+  FolderSnapshot before_;
+};
+
+TEST_F(FileSizeLimitTest, FullDiskFailsWithTheFolderAsItWas) {
+  const ProgramResult result = RunLimited(SIG_IGN);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("fifa.fat"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
+  EXPECT_EQ(Snapshot(folder_.path()), before_);
+}
+
+TEST_F(FileSizeLimitTest, RunKilledInAWriteIsRepairedByTheNextRun) {
+  const ProgramResult killed = RunLimited(SIG_DFL);
+  EXPECT_EQ(killed.signal, SIGXFSZ);
+  // Killed before the first rename: the index files are all old.
+  EXPECT_EQ(testing::NeitherOldNorNew(before_, before_, Snapshot(folder_.path()), ".bigindex-tmp"),
+            std::vector<std::string>{});
+  const ProgramResult next = RunBigindexIn(folder_.path());
+  EXPECT_EQ(next.status, 0) << next.err;
+  ExpectRebuilt(folder_, before_, ExpectedIndexFiles(folder_, {1, 2}));
+}
+
+// The disk's file services, but the archive of one slot is deleted just as
+// the run looks for it a second time, after the first pass counted it.
+class VanishingArchive final : public FileSystem {
+ public:
+  explicit VanishingArchive(std::filesystem::path archive)
+      : disk_(NewDiskFileSystem()), archive_(std::move(archive)) {}
+
+  bool IsFile(const std::filesystem::path& path) override {
+    if (path == archive_ && ++looks_ == 2) std::filesystem::remove(path);
+    return disk_->IsFile(path);
+  }
+  TargetState InspectTarget(const std::filesystem::path& path) override {
+    return disk_->InspectTarget(path);
+  }
+  std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
+    return disk_->OpenForRead(path);
+  }
+  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
+    disk_->WriteDurably(path, bytes);
+  }
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    disk_->Rename(from, to);
+  }
+  void Remove(const std::filesystem::path& path) override { disk_->Remove(path); }
+  void SyncFolder(const std::filesystem::path& folder) override { disk_->SyncFolder(folder); }
+
+ private:
+  std::unique_ptr<FileSystem> disk_;
+  std::filesystem::path archive_;
+  int looks_ = 0;
+};
+
+// In-process: the moment between the two passes cannot be hit from outside.
+TEST(BadInputTest, ArchiveVanishingDuringTheRunIsSkipped) {
+  const TempFolder folder;
+  folder.Write("zdata_02.big", SampleArchive(2));
+  folder.Write("zdata_05.big", SampleArchive(5));
+  folder.Write("zdata_05.bh", {5, 5});
+  FolderSnapshot before = Snapshot(folder.path());
+  VanishingArchive files(folder / "zdata_05.big");
+  testing::RecordingProgress progress;
+  EXPECT_EQ(Form_Load(files, folder.path(), progress), 0) << progress.error;
+
+  // Its stale .bh stays as it was; fifa.fat is written without it.
+  before.erase("zdata_05.big");
+  ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {2}));
+  // Two archives counted, one read: the bar ends one step short.
+  EXPECT_EQ(progress.fills, (std::vector<float>{0, 2125, 4250}));
+}
+
+}  // namespace
+}  // namespace bigindex

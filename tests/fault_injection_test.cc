@@ -1,0 +1,98 @@
+// Every system call that a run over a small folder makes, made to fail in
+// turn, on the real disk through the real POSIX file services: whatever fails,
+// the run ends with status 2 and a sentence naming the file, nothing of the
+// folder is lost, and the next run repairs it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "app/run.h"
+#include "support/archive_builder.h"
+#include "support/failing_posix_calls.h"
+#include "support/recording_progress.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::FailingPosixCalls;
+using testing::FolderSnapshot;
+using testing::RecordingProgress;
+using testing::SampleArchive;
+using testing::Snapshot;
+using testing::TempFolder;
+
+// Two archives, one stale index file, one index file still missing, a
+// leftover temporary file and a file that is none of the program's business.
+void Populate(const TempFolder& folder) {
+  folder.Write("zdata_01.big", SampleArchive(1));
+  folder.Write("zdata_07.big", SampleArchive(7));
+  folder.Write("zdata_01.bh", std::vector<uint8_t>(700, 0xAA));
+  folder.Write("fifa.fat", std::vector<uint8_t>(3000, 0xBB));
+  folder.Write("zdata_07.bh.bigindex-tmp", {1, 2, 3});
+  folder.Write("notes.txt", {'h', 'i'});
+}
+
+int RunWith(std::shared_ptr<PosixCalls> calls, const TempFolder& folder, Progress& progress) {
+  const std::unique_ptr<FileSystem> files = NewPosixFileSystem(std::move(calls));
+  return Form_Load(*files, folder.path(), progress);
+}
+
+TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
+  const TempFolder clean;
+  Populate(clean);
+  const FolderSnapshot before = Snapshot(clean.path());
+  const auto counting = std::make_shared<FailingPosixCalls>();
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
+  const FolderSnapshot after = Snapshot(clean.path());
+  // The leftover is gone either way, once the run has got that far.
+  FolderSnapshot before_without_leftover = before;
+  before_without_leftover.erase("zdata_07.bh.bigindex-tmp");
+
+  int tried = 0;
+  for (int k = 0; k < FailingPosixCalls::kKindCount; ++k) {
+    const auto kind = FailingPosixCalls::Kind(k);
+    ASSERT_GT(counting->Calls(kind), 0) << FailingPosixCalls::KindName(kind);
+    for (int n = 1; n <= counting->Calls(kind); ++n, ++tried) {
+      SCOPED_TRACE(FailingPosixCalls::KindName(kind) + " number " + std::to_string(n));
+      const TempFolder folder;
+      Populate(folder);
+      const auto failing = std::make_shared<FailingPosixCalls>();
+      failing->FailCall(kind, n);
+      RecordingProgress failed;
+      EXPECT_EQ(RunWith(failing, folder, failed), 2);
+      ASSERT_TRUE(failing->Failed());
+      EXPECT_EQ(failed.completion, "");
+      EXPECT_EQ(failed.error.rfind("Cannot ", 0), 0u) << failed.error;
+      EXPECT_NE(failed.error.find(folder.path().string()), std::string::npos) << failed.error;
+      EXPECT_NE(failed.error.find(std::strerror(FailingPosixCalls::FailureErrno(kind))),
+                std::string::npos)
+          << failed.error;
+
+      const FolderSnapshot actual = Snapshot(folder.path());
+      if (!failing->RenamedBeforeFailure()) {
+        EXPECT_TRUE(actual == before || actual == before_without_leftover);
+      }
+      EXPECT_EQ(testing::NeitherOldNorNew(before, after, actual), std::vector<std::string>{});
+
+      RecordingProgress next;
+      EXPECT_EQ(RunWith(std::make_shared<PosixCalls>(), folder, next), 0) << next.error;
+      EXPECT_EQ(Snapshot(folder.path()), after);
+    }
+  }
+  std::cout << "Fault points tried: " << tried << " (";
+  for (int k = 0; k < FailingPosixCalls::kKindCount; ++k) {
+    const auto kind = FailingPosixCalls::Kind(k);
+    std::cout << (k ? ", " : "") << FailingPosixCalls::KindName(kind) << " "
+              << counting->Calls(kind);
+  }
+  std::cout << ")\n";
+  RecordProperty("fault_points", tried);
+}
+
+}  // namespace
+}  // namespace bigindex

@@ -1,0 +1,107 @@
+// Runs of the real executable over a folder of large archives, killed with
+// SIGKILL at random moments: after each kill every index file is whole, old
+// or new, never torn, and the next run rebuilds the folder and leaves no
+// temporary file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <random>
+
+#include "app/run.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::FolderSnapshot;
+using testing::ProgramResult;
+using testing::RunBigindexIn;
+using testing::Snapshot;
+using testing::TempFolder;
+
+constexpr int kKills = 100;
+constexpr int kArchives = 40;
+// Snapshots leave the archives out: they never change, and they are large.
+constexpr std::string_view kArchiveSuffix = ".big";
+constexpr std::string_view kTemporarySuffix = ".bigindex-tmp";
+
+void MakeLargeArchives(const TempFolder& folder) {
+  const ProgramResult made = testing::RunCommand(
+      BIGINDEX_MAKE_DATA_FOLDER, {folder.path().string(), "--archives", std::to_string(kArchives),
+                                  "--entries", "10", "40", "--bytes", "180000000", "--seed", "11"});
+  ASSERT_EQ(made.status, 0) << made.err;
+}
+
+// Index files that the run must replace: each .bh of another length than the
+// new one, one .bh missing, and a stale fifa.fat.
+void MakeStaleIndexFiles(const TempFolder& folder) {
+  for (int slot = 2; slot <= kArchives; ++slot) {
+    folder.Write(BhPath(folder.path(), slot).filename().string(),
+                 std::vector<uint8_t>(size_t(100 + slot), uint8_t(slot)));
+  }
+  std::filesystem::remove(BhPath(folder.path(), 1));
+  folder.Write("fifa.fat", std::vector<uint8_t>(5000, 0xEE));
+}
+
+bool HasTemporary(const FolderSnapshot& snapshot) {
+  for (const auto& [name, entry] : snapshot) {
+    if (name.ends_with(kTemporarySuffix)) return true;
+  }
+  return false;
+}
+
+TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
+  const TempFolder folder;
+  MakeLargeArchives(folder);
+  MakeStaleIndexFiles(folder);
+  const FolderSnapshot old_files = Snapshot(folder.path(), kArchiveSuffix);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunBigindexIn(folder.path()).status, 0);
+  const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const FolderSnapshot new_files = Snapshot(folder.path(), kArchiveSuffix);
+
+  const unsigned seed = std::random_device()();
+  std::mt19937 random(seed);
+  // Every other kill lands in the last third of a run, where the index files
+  // are written and renamed: the moments that matter most, and the shortest.
+  std::uniform_int_distribution<int64_t> anywhere(0, run_time.count());
+  std::uniform_int_distribution<int64_t> late(run_time.count() * 2 / 3, run_time.count());
+  int kills = 0;
+  int mixed = 0;
+  int with_temporaries = 0;
+  for (int attempt = 0; kills < kKills && attempt < 4 * kKills; ++attempt) {
+    MakeStaleIndexFiles(folder);
+    const std::chrono::microseconds delay(attempt % 2 ? late(random) : anywhere(random));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " +
+                 std::to_string(delay.count()) + " us");
+    const ProgramResult killed = RunBigindexIn(folder.path(), delay);
+    const FolderSnapshot after_kill = Snapshot(folder.path(), kArchiveSuffix);
+    EXPECT_EQ(testing::NeitherOldNorNew(old_files, new_files, after_kill, kTemporarySuffix),
+              std::vector<std::string>{});
+    if (killed.signal == SIGKILL) {
+      ++kills;
+      with_temporaries += HasTemporary(after_kill);
+      FolderSnapshot without_temporaries = after_kill;
+      std::erase_if(without_temporaries,
+                    [](const auto& item) { return item.first.ends_with(kTemporarySuffix); });
+      mixed += without_temporaries != old_files && without_temporaries != new_files;
+    }
+
+    const ProgramResult next = RunBigindexIn(folder.path());
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Snapshot(folder.path(), kArchiveSuffix), new_files);
+  }
+  EXPECT_EQ(kills, kKills);
+  std::cout << "Kills survived: " << kills << " (run time " << run_time.count() / 1000 << " ms; "
+            << with_temporaries << " left temporary files, " << mixed
+            << " left old and new index files side by side)\n";
+  RecordProperty("kills", kills);
+}
+
+}  // namespace
+}  // namespace bigindex

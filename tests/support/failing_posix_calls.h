@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/posix_calls.h"
+
+namespace bigindex::testing {
+
+// The real system calls, each made to move at most a few bytes (so that the
+// file services' loops over short reads and writes run), counted by kind;
+// the Nth call of one kind can be made to fail as a full or broken disk
+// would, without touching the disk.
+class FailingPosixCalls final : public PosixCalls {
+ public:
+  enum Kind { kOpen, kRead, kWrite, kFlush, kClose, kRename, kDelete, kKindCount };
+  static std::string KindName(Kind kind);
+
+  // Makes the nth call (1-based) of kind fail.
+  void FailCall(Kind kind, int n);
+  int Calls(Kind kind) const { return calls_[kind]; }
+  // Whether the failure has happened yet, and whether some rename had
+  // succeeded before it.
+  bool Failed() const { return failed_; }
+  bool RenamedBeforeFailure() const { return renamed_before_failure_; }
+  // The errno that the failed call leaves.
+  static int FailureErrno(Kind kind);
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t Pread(int fd, void* buffer, size_t count, off_t offset) override;
+  ssize_t Write(int fd, const void* buffer, size_t count) override;
+  int Fsync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const char* from, const char* to) override;
+  int Unlink(const char* path) override;
+
+ private:
+  // Counts the call; true when it is the one to fail (errno is then set).
+  bool Fails(Kind kind);
+
+  std::array<int, kKindCount> calls_{};
+  Kind fail_kind_ = kKindCount;
+  int fail_at_ = 0;
+  bool failed_ = false;
+  bool renamed_before_failure_ = false;
+};
+
+}  // namespace bigindex::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/progress.h"
+
+namespace bigindex::testing {
+
+// Records what the run shows.
+class RecordingProgress final : public Progress {
+ public:
+  float TrackWidth() const override { return kTrackWidthTwips; }
+  void SetFillWidth(float twips) override { fills.push_back(twips); }
+  void Show() override { ++shown; }
+  void ProcessEvents() override { ++events; }
+  void ShowCompletion(const std::string& message) override { completion = message; }
+  void ShowError(const std::string& message) override { error = message; }
+
+  std::vector<float> fills;
+  int shown = 0;
+  int events = 0;
+  std::string completion;
+  std::string error;
+};
+
+}  // namespace bigindex::testing
