@@ -35,7 +35,7 @@ class ByteImage {
   }
 
  private:
-  size_t length_;
+  [[maybe_unused]] size_t length_;  // checked by assertions only
   std::vector<uint8_t> bytes_;
 };
 
