@@ -201,7 +201,7 @@ TEST(EndToEndTest, CommandLine) {
       {{"--check", "/nonexistent/bigindex-folder"},
        2,
        "",
-       "bigindex: Cannot check /nonexistent/bigindex-folder: there is no such folder."},
+       "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Bigindex(c.arguments);

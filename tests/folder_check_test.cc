@@ -66,7 +66,7 @@ TEST_F(FolderCheckTest, FolderThatIsNotThereIsAFailure) {
     CheckFolder(files_, kFolder);
     ADD_FAILURE() << "no error";
   } catch (const Error& error) {
-    EXPECT_EQ(error.what(), "Cannot check " + DisplayPath(kFolder) + ": there is no such folder.");
+    EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(kFolder) + ": there is no such folder.");
   }
 }
 

@@ -56,6 +56,7 @@ TEST(RunArithmeticTest, ElapsedText) {
 class RunTest : public ::testing::Test {
  protected:
   RunTest() {
+    files_.folders.insert(kFolder);
     files_.files[ArchivePath(kFolder, 3)] = ArchiveBuilder().Add("a", {1, 2}).Build();
     files_.files[ArchivePath(kFolder, 12)] =
         ArchiveBuilder().Add("b", {3, 4}).Add("c", {5, 6}).Build();

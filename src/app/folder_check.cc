@@ -45,16 +45,9 @@ void AddOrphanNotes(FileSystem& files, const std::filesystem::path& folder,
   }
 }
 
-// Without this, a mistyped folder would pass for one whose index files are all missing.
-void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
-  if (files.InspectTarget(folder) == TargetState::kMissing)
-    throw Error("Cannot check " + DisplayPath(folder) + ": there is no such folder.");
-}
-
 }  // namespace
 
 FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) {
-  RequireFolder(files, folder);
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
   const std::vector<int> slots = PresentSlots(files, folder);

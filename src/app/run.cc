@@ -56,6 +56,10 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
 std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder) {
+  // Else a mistyped folder would pass for one without archives.
+  if (files.InspectTarget(folder) == TargetState::kMissing) {
+    throw Error("Cannot use " + DisplayPath(folder) + ": there is no such folder.");
+  }
   std::vector<int> slots;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     if (files.IsFile(ArchivePath(folder, slot))) slots.push_back(slot);

@@ -16,7 +16,8 @@ std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot)
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
 
-// The slots whose archive is present, in ascending order. Changes nothing.
+// The slots whose archive is present, in ascending order; throws Error when
+// the folder itself is missing. Changes nothing.
 std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder);
 
 // PresentSlots, after checking that the index files of those archives and
