@@ -89,8 +89,8 @@ TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(progress_.error, DisplayPath(BhPath(kFolder, 12)) +
-                                " is read-only, so it cannot be replaced; clear its "
-                                "read-only mark and run again.");
+                                 " is read-only, so it cannot be replaced; clear its "
+                                 "read-only mark and run again.");
   EXPECT_EQ(files_.Calls(Operation::kOpen), 0);
   EXPECT_EQ(files_.files, before);
 }
