@@ -59,10 +59,14 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
   MakeLargeArchives(folder);
   MakeStaleIndexFiles(folder);
   const FolderSnapshot old_files = Snapshot(folder.path(), kArchiveSuffix);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunBigindexIn(folder.path()).status, 0);
-  const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  // The quickest of a few runs: kills aimed past a run's end would be wasted.
+  std::chrono::microseconds run_time = std::chrono::microseconds::max();
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunBigindexIn(folder.path()).status, 0);
+    run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - start));
+  }
   const FolderSnapshot new_files = Snapshot(folder.path(), kArchiveSuffix);
 
   const unsigned seed = std::random_device()();
@@ -74,7 +78,7 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
   int kills = 0;
   int mixed = 0;
   int with_temporaries = 0;
-  for (int attempt = 0; kills < kKills && attempt < 4 * kKills; ++attempt) {
+  for (int attempt = 0; kills < kKills && attempt < 10 * kKills; ++attempt) {
     MakeStaleIndexFiles(folder);
     const std::chrono::microseconds delay(attempt % 2 ? late(random) : anywhere(random));
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " +
