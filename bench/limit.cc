@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   Totals totals;
   std::vector<std::pair<std::string, uint64_t>> index_files;
   for (int slot = 1; slot <= 98; ++slot) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "zdata_%02d.", slot);
     const std::filesystem::path path = options.folder / (std::string(name) + "big");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

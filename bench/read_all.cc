@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   std::vector<char> buffer(1 << 20);
   uint64_t total = 0;
   for (int slot = 1; slot <= 98; ++slot) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "zdata_%02d.big", slot);
     const std::filesystem::path path = std::filesystem::path(argv[1]) / name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -15,7 +15,7 @@ std::map<std::string, std::vector<uint8_t>> ExpectedIndexFiles(const TempFolder&
   InitCatalogue(catalogue);
   std::map<std::string, std::vector<uint8_t>> expected;
   for (const int slot : slots) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "zdata_%02d", slot);
     ReadBig(MemoryFile(folder.Read(std::string(name) + ".big")), name, catalogue, slot);
     expected[std::string(name) + ".bh"] = WriteBh(catalogue, slot);
