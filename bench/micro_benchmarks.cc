@@ -30,10 +30,11 @@ ArchiveCatalogue FilledCatalogue(int32_t entries_per_slot) {
   EnsureEntryCapacity(catalogue, entries_per_slot);
   for (int slot = 1; slot <= kSlots; ++slot) {
     std::vector<CatalogueEntry> entries(static_cast<size_t>(entries_per_slot));
+    NameArena names;
     for (size_t n = 0; n < entries.size(); ++n) {
       CatalogueEntry& entry = entries[n];
-      entry.EntryName =
-          n % 7 == 0 ? "m316_kit.fsh" : "data/sceneassets/faces/item_" + std::to_string(n);
+      entry.EntryName = names.Store(
+          n % 7 == 0 ? "m316_kit.fsh" : "data/sceneassets/faces/item_" + std::to_string(n));
       entry.NameHash = NameHash(entry.EntryName);
       entry.Compressed = n % 3 == 0;
       entry.SizeBytes = {0, 1, 2, uint8_t(n)};
@@ -43,7 +44,7 @@ ArchiveCatalogue FilledCatalogue(int32_t entries_per_slot) {
     const uint32_t count = uint32_t(entries_per_slot);
     catalogue.StoreSlot(
         slot, {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)},
-        std::move(entries));
+        std::move(entries), std::move(names));
   }
   return catalogue;
 }

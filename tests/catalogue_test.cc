@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace bigindex {
 namespace {
 
@@ -52,6 +55,28 @@ TEST(CatalogueTest, InitEmptiesAFilledCatalogue) {
   EXPECT_EQ(catalogue.EntryCapacity(), 200);
   EXPECT_EQ(catalogue.EntryCount[5], 0);
   EXPECT_EQ(catalogue.Entry(5, 1).Offset, 0);
+}
+
+// The names of an archive are read into an arena that then moves into the
+// catalogue, and the catalogue itself may move: every view must still hold
+// its bytes, whatever block a name landed in.
+TEST(CatalogueTest, NamesSurviveTheMovesOfTheirArenaAndCatalogue) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i)
+    expected.push_back("data/item_" + std::string(size_t(i % 50), 'x'));
+  expected[0] = "";
+  expected[1500] = std::string(40000, 'L');
+  NameArena names;
+  std::vector<CatalogueEntry> entries(expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) entries[i].EntryName = names.Store(expected[i]);
+
+  ArchiveCatalogue filled;
+  EnsureEntryCapacity(filled, 3000);
+  filled.StoreSlot(9, {0, 0, 0x0B, 0xB8}, std::move(entries), std::move(names));
+  const ArchiveCatalogue catalogue = std::move(filled);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(catalogue.Entry(9, int32_t(i + 1)).EntryName, expected[i]) << i;
+  }
 }
 
 TEST(CatalogueTest, DecodeBigEndian) {

@@ -66,16 +66,16 @@ TEST(BhWriterTest, CopiesTheRawBytesWhateverTheyHold) {
   EXPECT_EQ(Slice(WriteBh(catalogue, 1), 16, 8), (ByteVector{0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, 0}));
 }
 
-CatalogueEntry Plain(std::string name, int32_t hash, Bytes4 size) {
+CatalogueEntry Plain(std::string_view name, int32_t hash, Bytes4 size) {
   CatalogueEntry entry;
-  entry.EntryName = std::move(name);
+  entry.EntryName = name;
   entry.NameHash = hash;
   entry.SizeBytes = size;
   return entry;
 }
 
-CatalogueEntry Packed(std::string name, Bytes3 unpacked) {
-  CatalogueEntry entry = Plain(std::move(name), -1, {0, 0, 0, 9});
+CatalogueEntry Packed(std::string_view name, Bytes3 unpacked) {
+  CatalogueEntry entry = Plain(name, -1, {0, 0, 0, 9});
   entry.Compressed = true;
   entry.UnpackedSizeBytes = unpacked;
   return entry;

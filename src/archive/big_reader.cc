@@ -95,6 +95,9 @@ class ArchiveReader {
     return entries;
   }
 
+  // The storage of the names ReadDirectory read.
+  NameArena TakeNames() { return std::move(names_); }
+
   // Flags the compressed entries. The first bytes of every examined entry are
   // asked for at once and read in file order; the checks then run in entry
   // order, so the first broken entry is the one reported.
@@ -171,7 +174,7 @@ class ArchiveReader {
     entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + 4);
     const uint64_t name_position = position + 8;
     const std::span<const uint8_t> name = FindName(n, name_position, expected_remaining - 8);
-    entry.EntryName.assign(name.begin(), name.end());
+    entry.EntryName = names_.Store({reinterpret_cast<const char*>(name.data()), name.size()});
     entry.NameHash = NameHash(entry.EntryName);
     return name_position + name.size() + 1;
   }
@@ -207,6 +210,7 @@ class ArchiveReader {
   const RandomAccessFile& file_;
   std::string_view name_;
   DirectoryCursor cursor_;
+  NameArena names_;
 };
 
 }  // namespace
@@ -220,7 +224,7 @@ void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
   std::vector<CatalogueEntry> entries = reader.ReadDirectory(count);
   reader.DetectCompression(entries);
   EnsureEntryCapacity(catalogue, count);
-  catalogue.StoreSlot(slot, count_bytes, std::move(entries));
+  catalogue.StoreSlot(slot, count_bytes, std::move(entries), reader.TakeNames());
 }
 
 }  // namespace bigindex

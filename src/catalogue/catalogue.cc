@@ -15,12 +15,13 @@ const CatalogueEntry& ArchiveCatalogue::Entry(int slot, int32_t entry) const {
 }
 
 void ArchiveCatalogue::StoreSlot(int slot, const Bytes4& count_bytes,
-                                 std::vector<CatalogueEntry> entries) {
+                                 std::vector<CatalogueEntry> entries, NameArena names) {
   assert(slot >= 0 && slot < kSlotCount);
   assert(entries.size() <= static_cast<size_t>(capacity_));
   CountBytes[slot] = count_bytes;
   EntryCount[slot] = static_cast<int32_t>(entries.size());
   entries_[slot] = std::move(entries);
+  names_[slot] = std::move(names);
 }
 
 void InitCatalogue(ArchiveCatalogue& catalogue) {
@@ -28,6 +29,7 @@ void InitCatalogue(ArchiveCatalogue& catalogue) {
   catalogue.EntryCount = {};
   catalogue.capacity_ = kInitialEntryCapacity;
   for (std::vector<CatalogueEntry>& slot : catalogue.entries_) slot.clear();
+  for (NameArena& names : catalogue.names_) names = NameArena();
 }
 
 void EnsureEntryCapacity(ArchiveCatalogue& catalogue, int32_t count) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
+
+#include "catalogue/name_arena.h"
 
 namespace bigindex {
 
@@ -26,12 +28,13 @@ struct CatalogueEntry {
   Bytes4 SizeBytes{};
   bool Compressed = false;
   Bytes3 UnpackedSizeBytes{};
-  // The name bytes as stored in the directory, without the terminating zero
-  // byte (std::string keeps one after them).
-  std::string EntryName;
   int32_t NameHash = 0;
   int32_t Offset = 0;
   int32_t Size = 0;
+  // The name bytes as stored in the directory, without the terminating zero
+  // byte. Once stored in a catalogue, they live in its slot's name arena.
+  // Last, so that no padding is needed: a run holds every entry of the folder.
+  std::string_view EntryName;
 };
 
 // The in-memory record of every archive's directory during a run. The entry
@@ -48,8 +51,10 @@ struct ArchiveCatalogue {
   const CatalogueEntry& Entry(int slot, int32_t entry) const;
 
   // Fills one slot with its count bytes and its entries, replacing what the
-  // slot held. REQUIRES: entries.size() <= EntryCapacity().
-  void StoreSlot(int slot, const Bytes4& count_bytes, std::vector<CatalogueEntry> entries);
+  // slot held. Each entry's name lies in names or in storage that outlives the
+  // catalogue. REQUIRES: entries.size() <= EntryCapacity().
+  void StoreSlot(int slot, const Bytes4& count_bytes, std::vector<CatalogueEntry> entries,
+                 NameArena names = {});
 
  private:
   friend void InitCatalogue(ArchiveCatalogue& catalogue);
@@ -57,6 +62,7 @@ struct ArchiveCatalogue {
 
   int32_t capacity_ = kInitialEntryCapacity;
   std::array<std::vector<CatalogueEntry>, kSlotCount> entries_;
+  std::array<NameArena, kSlotCount> names_;
 };
 
 // Empties every slot and sets the entry capacity back to 200.
