@@ -1,17 +1,19 @@
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/artwork.h"
 #include "app/layout.h"
+#include "app/sdl_library.h"
 #include "app/text_progress.h"
 #include "app/window.h"
 #include "app/window_geometry.h"
 
 namespace bigindex {
 namespace {
+
+// Loaded by OpenProgressWindow before anything else here runs.
+const SdlLibrary* sdl = nullptr;
 
 constexpr char kWindowText[] = "Form1";
 constexpr char kTitle[] = "bigindex";
@@ -21,17 +23,17 @@ constexpr char kTitle[] = "bigindex";
 constexpr int kDotsPerInch = kStandardDotsPerInch;
 
 struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  void operator()(SDL_Surface* surface) const { sdl->FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 Surface LoadPicture(std::span<const uint8_t> bmp) {
-  return Surface(SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp.data(), int(bmp.size())), 1));
+  return Surface(sdl->LoadBMP_RW(sdl->RWFromConstMem(bmp.data(), int(bmp.size())), 1));
 }
 
 void FillArea(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
   const SDL_Rect area{rect.left, rect.top, rect.width, rect.height};
-  SDL_FillRect(surface, &area, colour);
+  sdl->FillRect(surface, &area, colour);
 }
 
 // A one-pixel border inside rect, as the shapes of the layout have.
@@ -42,7 +44,7 @@ void DrawOutline(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
                             {rect.left, bottom, rect.width, 1},
                             {rect.left, rect.top, 1, rect.height},
                             {right, rect.top, 1, rect.height}};
-  SDL_FillRects(surface, sides, int(std::size(sides)), colour);
+  sdl->FillRects(surface, sides, int(std::size(sides)), colour);
 }
 
 // SDL's X11 message box does not wrap its text: breaks a long line at the
@@ -68,8 +70,8 @@ class SdlWindow final : public Progress {
       : window_(window), background_(std::move(background)) {}
 
   ~SdlWindow() override {
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    sdl->DestroyWindow(window_);
+    sdl->Quit();
   }
 
   float TrackWidth() const override { return kTrackWidthTwips; }
@@ -77,14 +79,14 @@ class SdlWindow final : public Progress {
   void SetFillWidth(float twips) override { fill_ = twips; }
 
   void Show() override {
-    SDL_ShowWindow(window_);  // on X11, returns once the window is mapped
+    sdl->ShowWindow(window_);  // on X11, returns once the window is mapped
     Paint();
   }
 
   void ProcessEvents() override {
     // A request to close the window is dropped with the rest: the run goes on.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (sdl->PollEvent(&event)) {
     }
     Paint();
   }
@@ -93,7 +95,7 @@ class SdlWindow final : public Progress {
     std::string lines = message;
     std::replace(lines.begin(), lines.end(), '\r', '\n');
     if (ShowMessage(0, lines)) return;
-    terminal_.ShowError(std::string("the message box cannot be shown (") + SDL_GetError() +
+    terminal_.ShowError(std::string("the message box cannot be shown (") + sdl->GetError() +
                         "), so the result follows here.");
     terminal_.ShowCompletion(message);
   }
@@ -106,23 +108,23 @@ class SdlWindow final : public Progress {
 
  private:
   void Paint() {
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    SDL_Surface* screen = sdl->GetWindowSurface(window_);
     if (!screen) return;
-    SDL_BlitScaled(background_.get(), nullptr, screen, nullptr);
-    const Uint32 outline = SDL_MapRGB(screen->format, 0, 0, 0);
+    sdl->UpperBlitScaled(background_.get(), nullptr, screen, nullptr);
+    const Uint32 outline = sdl->MapRGB(screen->format, 0, 0, 0);
     DrawOutline(screen, TrackRect(kDotsPerInch), outline);
     const PixelRect fill = FillRect(fill_, kDotsPerInch);
     if (fill.width > 0) {
-      FillArea(screen, fill, SDL_MapRGB(screen->format, 0, 0, 255));
+      FillArea(screen, fill, sdl->MapRGB(screen->format, 0, 0, 255));
       DrawOutline(screen, fill, outline);
     }
-    SDL_UpdateWindowSurface(window_);
+    sdl->UpdateWindowSurface(window_);
   }
 
   // Flags 0: no icon. SDL's X11 box needs the server's core fonts and fails
   // without them.
   bool ShowMessage(Uint32 flags, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
+    return sdl->ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
   }
 
   SDL_Window* window_;
@@ -132,8 +134,8 @@ class SdlWindow final : public Progress {
 };
 
 std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
-  why_not = what + " (" + SDL_GetError() + ")";
-  SDL_Quit();
+  why_not = what + " (" + sdl->GetError() + ")";
+  sdl->Quit();
   return nullptr;
 }
 
@@ -154,18 +156,20 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
     why_not = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  sdl = LoadSdl(why_not);
+  if (!sdl) return nullptr;
+  sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Ctrl+C and kill end the program as they would without a window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(why_not, "the display cannot be opened");
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl->Init(SDL_INIT_VIDEO) != 0) return Fail(why_not, "the display cannot be opened");
   Surface background = LoadPicture(BackgroundPicture());
   if (!background) return Fail(why_not, "the window's picture cannot be loaded");
   const PixelRect size = WindowRect(kDotsPerInch);
-  SDL_Window* window = SDL_CreateWindow(
+  SDL_Window* window = sdl->CreateWindow(
       kWindowText, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
   if (!window) return Fail(why_not, "the window cannot be created");
-  if (const Surface icon = LoadPicture(IconPicture())) SDL_SetWindowIcon(window, icon.get());
+  if (const Surface icon = LoadPicture(IconPicture())) sdl->SetWindowIcon(window, icon.get());
   return std::make_unique<SdlWindow>(window, std::move(background));
 }
 

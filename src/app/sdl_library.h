@@ -1,0 +1,29 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace bigindex {
+
+// The SDL2 functions the window calls.
+#define BIGINDEX_SDL_FUNCTIONS(X)                                                                \
+  X(Init)                                                                                        \
+  X(Quit) X(SetHint) X(GetError) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(SetWindowIcon) \
+      X(GetWindowSurface) X(UpdateWindowSurface) X(PollEvent) X(ShowSimpleMessageBox)            \
+          X(RWFromConstMem) X(LoadBMP_RW) X(FreeSurface) X(FillRect) X(FillRects) X(MapRGB)      \
+              X(UpperBlitScaled)
+
+struct SdlLibrary {
+#define BIGINDEX_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
+  BIGINDEX_SDL_FUNCTIONS(BIGINDEX_SDL_POINTER)
+#undef BIGINDEX_SDL_POINTER
+};
+
+// SDL2 is loaded only when a window is to be shown: a text-mode run or a check
+// then starts without the fifty-odd libraries SDL brings with it (a tenth of
+// a warm run's time), and works where SDL is not installed. Loaded once;
+// returns null, with the reason in why_not, when it cannot be.
+const SdlLibrary* LoadSdl(std::string& why_not);
+
+}  // namespace bigindex
