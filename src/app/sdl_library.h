@@ -7,12 +7,13 @@
 namespace bigindex {
 
 // The SDL2 functions the window calls.
-#define BIGINDEX_SDL_FUNCTIONS(X)                                                                \
-  X(Init)                                                                                        \
-  X(Quit) X(SetHint) X(GetError) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(SetWindowIcon) \
-      X(GetWindowSurface) X(UpdateWindowSurface) X(PollEvent) X(ShowSimpleMessageBox)            \
-          X(RWFromConstMem) X(LoadBMP_RW) X(FreeSurface) X(FillRect) X(FillRects) X(MapRGB)      \
-              X(UpperBlitScaled)
+// clang-format off
+#define BIGINDEX_SDL_FUNCTIONS(X)                                                    \
+  X(Init) X(Quit) X(SetHint) X(GetError) X(CreateWindow) X(DestroyWindow)            \
+  X(ShowWindow) X(SetWindowIcon) X(GetWindowSurface) X(UpdateWindowSurface)          \
+  X(PollEvent) X(ShowSimpleMessageBox) X(RWFromConstMem) X(LoadBMP_RW)               \
+  X(FreeSurface) X(FillRect) X(FillRects) X(MapRGB) X(UpperBlitScaled)
+// clang-format on
 
 struct SdlLibrary {
 #define BIGINDEX_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
