@@ -22,8 +22,9 @@ struct SdlLibrary {
 };
 
 // SDL2 is loaded only when a window is to be shown: a text-mode run or a check
-// then starts without the fifty-odd libraries SDL brings with it (a tenth of
-// a warm run's time), and works where SDL is not installed. Loaded once;
+// then starts without the fifty-odd libraries SDL brings with it (about 15 ms
+// here, more than a small folder's whole run), and works where SDL is not
+// installed. Loaded once;
 // returns null, with the reason in why_not, when it cannot be.
 const SdlLibrary* LoadSdl(std::string& why_not);
 
