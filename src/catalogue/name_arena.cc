@@ -8,6 +8,7 @@ namespace bigindex {
 NameArena::NameArena(NameArena&& other) noexcept { *this = std::move(other); }
 
 NameArena& NameArena::operator=(NameArena&& other) noexcept {
+  if (this == &other) return *this;
   blocks_ = std::move(other.blocks_);
   free_ = std::exchange(other.free_, nullptr);
   free_bytes_ = std::exchange(other.free_bytes_, 0);
