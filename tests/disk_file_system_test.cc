@@ -39,12 +39,6 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
-void MakeReadOnly(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
-  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
 class DiskFileSystemTest : public ::testing::Test {
  protected:
   std::unique_ptr<FileSystem> files_ = NewDiskFileSystem();
@@ -106,7 +100,7 @@ TEST_F(DiskFileSystemTest, IsFileOnlyForFiles) {
 TEST_F(DiskFileSystemTest, InspectTargetTellsWhatStandsThere) {
   folder_.Write("zdata_01.bh", Counting(16));
   folder_.Write("zdata_02.bh", Counting(16));
-  MakeReadOnly(folder_ / "zdata_02.bh");
+  folder_.MakeReadOnly("zdata_02.bh");
   std::filesystem::create_directory(folder_ / "zdata_03.bh");
   EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_01.bh"), TargetState::kWritable);
   EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_02.bh"), TargetState::kReadOnly);

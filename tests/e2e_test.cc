@@ -122,12 +122,6 @@ std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t val
   return bytes;
 }
 
-void MakeReadOnly(const TempFolder& folder, const std::string& name) {
-  std::filesystem::permissions(folder / name, std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::group_read |
-                                                  std::filesystem::perms::others_read);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EndToEndTest, FailureTest,
     ::testing::Values(
@@ -154,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                       f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80));
                     },
                     "zdata_98.big: the entry count"},
-        FailureCase{"read-only .bh", [](const TempFolder& f) { MakeReadOnly(f, "zdata_01.bh"); },
+        FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
                     "zdata_01.bh is read-only"},
-        FailureCase{"read-only fifa.fat", [](const TempFolder& f) { MakeReadOnly(f, "fifa.fat"); },
+        FailureCase{"read-only fifa.fat", [](const TempFolder& f) { f.MakeReadOnly("fifa.fat"); },
                     "fifa.fat is read-only"},
         FailureCase{
             "index file that is a folder",
@@ -276,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"read-only index files and a .bh without its archive",
                   [](const TempFolder& f) {
                     f.Write("zdata_50.bh", {1, 2, 3});
-                    MakeReadOnly(f, "zdata_03.bh");
-                    MakeReadOnly(f, "fifa.fat");
+                    f.MakeReadOnly("zdata_03.bh");
+                    f.MakeReadOnly("fifa.fat");
                   },
                   0,
                   "zdata_03.bh: up to date\n"

@@ -4,6 +4,7 @@
 
 #include "app/run.h"
 #include "catalogue/catalogue.h"
+#include "index/index_layout.h"
 
 namespace bigindex {
 namespace {
@@ -19,16 +20,7 @@ struct Field {
   Number number = Number::kNone;
 };
 
-constexpr size_t kBhHeaderBytes = 16;
-constexpr size_t kBhEntryBytes = 8;
-constexpr size_t kFatNamesStart = 12;
-constexpr size_t kFatRowBytes = 16;
 constexpr size_t kFatNamesEnd = kFatNamesStart + kSlotCount * kFatRowBytes;
-constexpr size_t kFatCountStart = 1604;
-constexpr size_t kFatRecordsStart = 1608;
-constexpr size_t kFatRecordBytes = 12;
-constexpr size_t kEndMarkerBytes = 4;
-constexpr uint8_t kCompressedBit = 0x80;
 
 std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
 
@@ -52,13 +44,13 @@ Field FatRecordField(std::span<const uint8_t> expected, size_t at, uint8_t chang
   const auto place = expected.subspan(start + 4, 4);
   const uint32_t entry = uint32_t(place[0] | place[1] << 8 | place[2] << 16) + 1;
   const std::string record = "record " + std::to_string(index + 1) + " (" +
-                             ArchiveName(place[3] & ~kCompressedBit) + ", entry " +
+                             ArchiveName(place[3] & ~kFatCompressedBit) + ", entry " +
                              std::to_string(entry) + ")";
   const size_t offset = at - start;
   if (offset < 4) return {start, 4, "the name hash of " + record};
   if (offset < 7) return {start + 4, 3, "the entry number of " + record};
   if (offset == 7) {
-    const bool flag_only = changed_bits == kCompressedBit;
+    const bool flag_only = changed_bits == kFatCompressedBit;
     return {start + 7, 1,
             (flag_only ? "the compression flag of " : "the archive number of ") + record};
   }
@@ -76,8 +68,8 @@ Field FatField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bit
     return {kFatNamesEnd, kFatCountStart - kFatNamesEnd, "the fixed field after the names"};
   if (at < kFatRecordsStart)
     return {kFatCountStart, 4, "the total entry count", Number::kLittleEndian};
-  const size_t end_marker = expected.size() - kEndMarkerBytes;
-  if (at >= end_marker) return {end_marker, kEndMarkerBytes, "the end marker"};
+  const size_t end_marker = expected.size() - kFatEndMarkerBytes;
+  if (at >= end_marker) return {end_marker, kFatEndMarkerBytes, "the end marker"};
   return FatRecordField(expected, at, changed_bits);
 }
 

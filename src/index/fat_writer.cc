@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "index/byte_image.h"
+#include "index/index_layout.h"
 #include "platform/error.h"
 
 namespace bigindex {
 namespace {
 
-constexpr uint64_t kFixedBytes = 1612;
-constexpr uint64_t kRecordBytes = 12;
 constexpr uint64_t kMaxFatBytes = 0x7FFFFFFF;
 
 struct FixedSize {
@@ -58,7 +57,7 @@ Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
 
 std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
   const int64_t total = TotalEntries(catalogue);
-  const uint64_t length = kFixedBytes + kRecordBytes * uint64_t(total);
+  const uint64_t length = kFatRecordsStart + kFatRecordBytes * uint64_t(total) + kFatEndMarkerBytes;
   if (length > kMaxFatBytes) {
     throw Error("fifa.fat would be " + std::to_string(length) + " bytes for the " +
                 std::to_string(total) + " entries of the archives, more than the " +
@@ -78,7 +77,7 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
       const uint32_t index = uint32_t(n - 1);
       image.AppendLittleEndian32(uint32_t(entry.NameHash));
       image.Append({uint8_t(index), uint8_t(index >> 8), uint8_t(index >> 16),
-                    uint8_t(slot | (entry.Compressed ? 0x80 : 0))});
+                    uint8_t(slot | (entry.Compressed ? kFatCompressedBit : 0))});
       image.Append(SizeField(entry));
     }
   }

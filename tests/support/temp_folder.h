@@ -24,6 +24,8 @@ class TempFolder {
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::vector<uint8_t> Read(const std::string& name) const;
   bool Has(const std::string& name) const;
+  // Takes every write permission away from the file.
+  void MakeReadOnly(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
