@@ -49,6 +49,7 @@ class InputFile final : public RandomAccessFile {
   InputFile(std::span<const uint8_t> bytes, uint64_t size) : bytes_(bytes), size_(size) {}
 
   uint64_t Size() const override { return size_; }
+  bool Unchanged() const override { return true; }
 
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
     Require(Inside(offset, out.size()));

@@ -180,55 +180,5 @@ TEST_F(FileSizeLimitTest, RunKilledInAWriteIsRepairedByTheNextRun) {
   ExpectRebuilt(folder_, before_, ExpectedIndexFiles(folder_, {1, 2}));
 }
 
-// The disk's file services, but the archive of one slot is deleted just as
-// the run looks for it a second time, after the first pass counted it.
-class VanishingArchive final : public FileSystem {
- public:
-  explicit VanishingArchive(std::filesystem::path archive)
-      : disk_(NewDiskFileSystem()), archive_(std::move(archive)) {}
-
-  bool IsFile(const std::filesystem::path& path) override {
-    if (path == archive_ && ++looks_ == 2) std::filesystem::remove(path);
-    return disk_->IsFile(path);
-  }
-  TargetState InspectTarget(const std::filesystem::path& path) override {
-    return disk_->InspectTarget(path);
-  }
-  std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
-    return disk_->OpenForRead(path);
-  }
-  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
-    disk_->WriteDurably(path, bytes);
-  }
-  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    disk_->Rename(from, to);
-  }
-  void Remove(const std::filesystem::path& path) override { disk_->Remove(path); }
-  void SyncFolder(const std::filesystem::path& folder) override { disk_->SyncFolder(folder); }
-
- private:
-  std::unique_ptr<FileSystem> disk_;
-  std::filesystem::path archive_;
-  int looks_ = 0;
-};
-
-// In-process: the moment between the two passes cannot be hit from outside.
-TEST(BadInputTest, ArchiveVanishingDuringTheRunIsSkipped) {
-  const TempFolder folder;
-  folder.Write("zdata_02.big", SampleArchive(2));
-  folder.Write("zdata_05.big", SampleArchive(5));
-  folder.Write("zdata_05.bh", {5, 5});
-  FolderSnapshot before = Snapshot(folder.path());
-  VanishingArchive files(folder / "zdata_05.big");
-  testing::RecordingProgress progress;
-  EXPECT_EQ(Form_Load(files, folder.path(), progress), 0) << progress.error;
-
-  // Its stale .bh stays as it was; fifa.fat is written without it.
-  before.erase("zdata_05.big");
-  ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {2}));
-  // Two archives counted, one read: the bar ends one step short.
-  EXPECT_EQ(progress.fills, (std::vector<float>{0, 2125, 4250}));
-}
-
 }  // namespace
 }  // namespace bigindex

@@ -18,6 +18,7 @@ namespace bigindex {
 namespace {
 
 using testing::ReadFileBytes;
+using testing::Snapshot;
 using testing::TempFolder;
 
 // "Calcio ñ", as a command line would give it.
@@ -47,9 +48,9 @@ class DiskFileSystemTest : public ::testing::Test {
 
 TEST_F(DiskFileSystemTest, WriteDurablyLeavesExactlyTheBytes) {
   folder_.Write("fifa.fat", std::vector<uint8_t>(9000, 0xAA));  // longer: no tail may survive
-  files_->WriteDurably(folder_ / "fifa.fat", Counting(1612));
+  files_->WriteDurably(folder_ / "fifa.fat", Counting(1612), folder_ / "fifa.fat");
   EXPECT_EQ(folder_.Read("fifa.fat"), Counting(1612));
-  files_->WriteDurably(folder_ / "empty", {});
+  files_->WriteDurably(folder_ / "empty", {}, folder_ / "empty");
   EXPECT_TRUE(folder_.Has("empty"));
   EXPECT_EQ(folder_.Read("empty").size(), 0u);
 }
@@ -89,12 +90,22 @@ TEST_F(DiskFileSystemTest, OpeningAMissingFileGivesTheSystemsReason) {
   EXPECT_NE(message.substr(message.size() - 2), "..");
 }
 
-TEST_F(DiskFileSystemTest, IsFileOnlyForFiles) {
+TEST_F(DiskFileSystemTest, ExamineTellsWhatStandsThere) {
   folder_.Write("zdata_01.big", Counting(20));
   std::filesystem::create_directory(folder_ / "zdata_02.big");
-  EXPECT_TRUE(files_->IsFile(folder_ / "zdata_01.big"));
-  EXPECT_FALSE(files_->IsFile(folder_ / "zdata_02.big"));
-  EXPECT_FALSE(files_->IsFile(folder_ / "zdata_03.big"));
+  EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big"), PathKind::kFile);
+  EXPECT_EQ(files_->Examine(folder_ / "zdata_02.big"), PathKind::kFolder);
+  EXPECT_EQ(files_->Examine(folder_ / "zdata_03.big"), PathKind::kMissing);
+  EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big" / "x"), PathKind::kMissing);
+}
+
+TEST_F(DiskFileSystemTest, AFolderIsHeldUntilItsHoldEnds) {
+  std::unique_ptr<FolderHold> hold = files_->HoldFolder(folder_.path());
+  ASSERT_NE(hold, nullptr);
+  hold->Sync();
+  hold.reset();
+  EXPECT_NE(files_->HoldFolder(folder_.path()), nullptr);
+  EXPECT_TRUE(Snapshot(folder_.path()).empty());  // nothing left behind
 }
 
 TEST_F(DiskFileSystemTest, InspectTargetTellsWhatStandsThere) {
@@ -116,7 +127,6 @@ TEST_F(DiskFileSystemTest, RenameReplacesTheTarget) {
   files_->Rename(folder_ / "fifa.fat.new", folder_ / "fifa.fat");
   EXPECT_EQ(folder_.Read("fifa.fat"), Counting(1612));
   EXPECT_FALSE(folder_.Has("fifa.fat.new"));
-  files_->SyncFolder(folder_.path());
 }
 
 TEST_F(DiskFileSystemTest, RenameOfAMissingFileNamesTheTarget) {
@@ -137,8 +147,8 @@ TEST_F(DiskFileSystemTest, RemoveTakesAFileAndAcceptsNone) {
 TEST_F(DiskFileSystemTest, NonAsciiFolderNames) {
   const std::filesystem::path folder = folder_.path() / PathFromUtf8(kNonAsciiName);
   std::filesystem::create_directory(folder);
-  files_->WriteDurably(folder / "zdata_01.big", Counting(64));
-  EXPECT_TRUE(files_->IsFile(folder / "zdata_01.big"));
+  files_->WriteDurably(folder / "zdata_01.big", Counting(64), folder / "zdata_01.big");
+  EXPECT_EQ(files_->Examine(folder / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->OpenForRead(folder / "zdata_01.big")->Size(), 64u);
   EXPECT_EQ(ReadFileBytes(folder / "zdata_01.big"), Counting(64));
   // The name on the disk is the one the user typed, character for character.

@@ -92,7 +92,7 @@ TEST_F(Win32FileSystemTest, AnArchiveBeingReadCanBeRead) {
 TEST_F(Win32FileSystemTest, ForwardSlashesAndBackslashesNameTheSameFile) {
   std::wstring forward = Fat().native();
   for (wchar_t& c : forward) c = c == L'\\' ? L'/' : c;
-  EXPECT_TRUE(files_->IsFile(std::filesystem::path(forward)));
+  EXPECT_EQ(files_->Examine(std::filesystem::path(forward)), PathKind::kFile);
   EXPECT_EQ(DisplayPath(std::filesystem::path(forward)), DisplayPath(Fat()));
   EXPECT_EQ(DisplayPath(std::filesystem::path(L"C:/Giochi/Calcio")), "C:\\Giochi\\Calcio");
 }

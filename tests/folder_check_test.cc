@@ -24,7 +24,8 @@ class FolderCheckTest : public ::testing::Test {
     files_.files[ArchivePath(kFolder, 12)] = ArchiveBuilder().Add("b", {3, 4}).Build();
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
-    for (IndexImage& image : BuildImages(files_, kFolder, {3, 12}, catalogue, [] {}))
+    const FoundArchives found = OpenArchives(files_, kFolder);
+    for (IndexImage& image : BuildImages(kFolder, found, catalogue, [] {}).images)
       files_.files[image.path] = std::move(image.bytes);
   }
 

@@ -83,7 +83,7 @@ TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(files_.files.size(), 5u);  // no temporary file left
 }
 
-TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
+TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnyDirectoryIsRead) {
   files_.read_only.insert(BhPath(kFolder, 12));
   files_.files[BhPath(kFolder, 12)] = {7};
   const auto before = files_.files;
@@ -91,7 +91,7 @@ TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnythingIsRead) {
   EXPECT_EQ(progress_.error, DisplayPath(BhPath(kFolder, 12)) +
                                  " is read-only, so it cannot be replaced; clear its "
                                  "read-only mark and run again.");
-  EXPECT_EQ(files_.Calls(Operation::kOpen), 0);
+  EXPECT_EQ(files_.Calls(Operation::kWrite), 0);
   EXPECT_EQ(files_.files, before);
 }
 

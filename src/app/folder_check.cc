@@ -26,9 +26,15 @@ FileStart ReadStart(FileSystem& files, const std::filesystem::path& path, size_t
 
 // Nothing when the file on disk is the image.
 std::optional<std::string> Difference(FileSystem& files, const IndexImage& image, IndexKind kind) {
-  if (!files.IsFile(image.path)) {
-    const bool blocked = files.InspectTarget(image.path) == TargetState::kNotAFile;
-    return blocked ? "not a file" : "missing";
+  switch (files.Examine(image.path)) {
+    case PathKind::kFile:
+      break;
+    case PathKind::kMissing:
+    case PathKind::kDanglingLink:
+      return "missing";
+    case PathKind::kFolder:
+    case PathKind::kOther:
+      return "not a file";
   }
   const FileStart start = ReadStart(files, image.path, image.bytes.size());
   return DescribeDifference(kind, image.bytes, start.bytes, start.size);
@@ -36,12 +42,22 @@ std::optional<std::string> Difference(FileSystem& files, const IndexImage& image
 
 std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
 
-void AddOrphanNotes(FileSystem& files, const std::filesystem::path& folder,
-                    const std::vector<int>& slots, FolderCheck& check) {
+void AddNote(FolderCheck& check, const std::string& text) { check.lines.push_back("note: " + text); }
+
+void AddNotes(FileSystem& files, const std::filesystem::path& folder, const FoundArchives& found,
+              const Rebuild& rebuild, FolderCheck& check) {
+  for (const CutShortArchive& cut : rebuild.cut_short)
+    AddNote(check, FileName(ArchivePath(folder, cut.slot)) + " " + cut.what);
+  for (const int slot : found.folder_slots) {
+    AddNote(check, FileName(ArchivePath(folder, slot)) +
+                       " is a folder, not an archive, so it is skipped");
+  }
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (std::ranges::binary_search(slots, slot) || !files.IsFile(BhPath(folder, slot))) continue;
-    check.lines.push_back("note: " + FileName(BhPath(folder, slot)) + " has no archive " +
-                          FileName(ArchivePath(folder, slot)) + " beside it");
+    const bool has_archive = std::ranges::any_of(
+        found.archives, [&](const ArchiveFile& archive) { return archive.slot == slot; });
+    if (has_archive || files.Examine(BhPath(folder, slot)) != PathKind::kFile) continue;
+    AddNote(check, FileName(BhPath(folder, slot)) + " has no archive " +
+                       FileName(ArchivePath(folder, slot)) + " beside it");
   }
 }
 
@@ -50,8 +66,11 @@ void AddOrphanNotes(FileSystem& files, const std::filesystem::path& folder,
 FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) {
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
-  const std::vector<int> slots = PresentSlots(files, folder);
-  const std::vector<IndexImage> images = BuildImages(files, folder, slots, catalogue, [] {});
+  // Held, so that a run cannot replace the files half way through the check.
+  const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
+  const FoundArchives found = OpenArchives(files, folder);
+  const Rebuild rebuild = BuildImages(folder, found, catalogue, [] {});
+  const std::vector<IndexImage>& images = rebuild.images;
   FolderCheck check;
   for (const IndexImage& image : images) {
     const IndexKind kind = &image == &images.back() ? IndexKind::kFat : IndexKind::kBh;
@@ -59,7 +78,7 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) 
     check.up_to_date = check.up_to_date && !difference;
     check.lines.push_back(FileName(image.path) + ": " + difference.value_or("up to date"));
   }
-  AddOrphanNotes(files, folder, slots, check);
+  AddNotes(files, folder, found, rebuild, check);
   return check;
 }
 

@@ -26,6 +26,10 @@ class Progress {
   // until the user has read it where the display is interactive.
   virtual void ShowCompletion(const std::string& message) = 0;
 
+  // What the user should know of a run that went on: an archive cut short,
+  // say. One or two sentences.
+  virtual void ShowWarning(const std::string& message) = 0;
+
   // A failure that ended the run, as one sentence.
   virtual void ShowError(const std::string& message) = 0;
 };

@@ -25,11 +25,11 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target) {
   return temporary;
 }
 
-void ReplaceFiles(FileSystem& files, const std::filesystem::path& folder,
-                  const std::vector<IndexImage>& images) {
+std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                        const std::vector<IndexImage>& images) {
   try {
     for (const IndexImage& image : images)
-      files.WriteDurably(TemporaryPath(image.path), image.bytes);
+      files.WriteDurably(TemporaryPath(image.path), image.bytes, image.path);
   } catch (const Error&) {
     RemoveTemporaries(files, images, 0);
     throw;
@@ -42,7 +42,12 @@ void ReplaceFiles(FileSystem& files, const std::filesystem::path& folder,
       throw;
     }
   }
-  files.SyncFolder(folder);
+  try {
+    folder.Sync();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace bigindex

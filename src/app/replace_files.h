@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -19,10 +21,14 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 
 // Replaces every target with its image, each file atomically: all images go
 // to temporary files in the folder first, flushed to the disk; only then is
-// each renamed over its target, and the folder flushed. A failure before the
-// renames leaves the folder as it was; one during them leaves every file
+// each renamed over its target, and the held folder flushed. A failure before
+// the renames leaves the folder as it was; one during them leaves every file
 // either old or new. No temporary file outlives the call.
-void ReplaceFiles(FileSystem& files, const std::filesystem::path& folder,
-                  const std::vector<IndexImage>& images);
+//
+// A folder that cannot be flushed once every file is replaced does not undo
+// the run: each file is complete and new, so its error comes back as a
+// warning instead of being thrown.
+std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                        const std::vector<IndexImage>& images);
 
 }  // namespace bigindex

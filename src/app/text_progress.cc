@@ -44,6 +44,12 @@ void TextProgress::ShowCompletion(const std::string& message) {
   std::fflush(out_);
 }
 
+void TextProgress::ShowWarning(const std::string& message) {
+  EndBar();
+  std::fprintf(err_, "bigindex: warning: %s\n", message.c_str());
+  std::fflush(err_);
+}
+
 void TextProgress::ShowError(const std::string& message) {
   EndBar();
   std::fprintf(err_, "bigindex: %s\n", message.c_str());

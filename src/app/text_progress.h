@@ -18,6 +18,7 @@ class TextProgress final : public Progress {
   void Show() override;
   void ProcessEvents() override;
   void ShowCompletion(const std::string& message) override;
+  void ShowWarning(const std::string& message) override;
   void ShowError(const std::string& message) override;
 
  private:

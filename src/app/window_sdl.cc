@@ -100,6 +100,11 @@ class SdlWindow final : public Progress {
     terminal_.ShowCompletion(message);
   }
 
+  void ShowWarning(const std::string& message) override {
+    terminal_.ShowWarning(message);
+    ShowMessage(SDL_MESSAGEBOX_WARNING, Wrapped(message));
+  }
+
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);

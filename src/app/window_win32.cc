@@ -111,6 +111,11 @@ class Win32Window final : public Progress {
     terminal_.ShowCompletion(message);
   }
 
+  void ShowWarning(const std::string& message) override {
+    terminal_.ShowWarning(message);
+    ShowMessage(message, MB_OK | MB_ICONWARNING);
+  }
+
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);

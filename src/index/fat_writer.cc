@@ -55,14 +55,19 @@ Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
   return unpacked_size;
 }
 
-std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
-  const int64_t total = TotalEntries(catalogue);
+uint64_t CheckFatLength(int64_t total) {
   const uint64_t length = kFatRecordsStart + kFatRecordBytes * uint64_t(total) + kFatEndMarkerBytes;
   if (length > kMaxFatBytes) {
     throw Error("fifa.fat would be " + std::to_string(length) + " bytes for the " +
                 std::to_string(total) + " entries of the archives, more than the " +
                 std::to_string(kMaxFatBytes) + " bytes it can hold.");
   }
+  return length;
+}
+
+std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
+  const int64_t total = TotalEntries(catalogue);
+  const uint64_t length = CheckFatLength(total);
   ByteImage image(length);
   image.Append({0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0x00, 0x00, 0x00});
   for (int row = 0; row <= kLastSlot; ++row) {

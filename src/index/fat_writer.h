@@ -13,6 +13,10 @@ namespace bigindex {
 // Throws Error when the table would reach 2^31 bytes.
 std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue);
 
+// The length of fifa.fat for total entries; throws Error, with the sentence
+// that names the limit, when the table would reach 2^31 bytes.
+uint64_t CheckFatLength(int64_t total);
+
 // The size fifa.fat gives a compressed entry: its unpacked size, except for a
 // few name prefixes that the game expects at fixed sizes.
 Bytes4 CompressedSizeField(const CatalogueEntry& entry);

@@ -28,6 +28,19 @@ class RandomAccessFile {
     uint64_t length;
   };
   virtual void WillNeed(std::span<const Range> ranges) const { (void)ranges; }
+
+  // True when the file is still the one opened, as it was then: same length,
+  // same modification and change times, and still the file at its path.
+  virtual bool Unchanged() const = 0;
+};
+
+// What stands at a path, links followed.
+enum class PathKind {
+  kMissing,       // nothing there
+  kFile,          // a regular file
+  kFolder,        // a folder
+  kDanglingLink,  // a link whose target is missing (a drive not plugged in)
+  kOther,         // a FIFO, a device or a socket
 };
 
 // What stands at the path of an index file that a run is about to replace.
@@ -37,6 +50,29 @@ enum class TargetState {
   kReadOnly,  // a file marked read-only: never replaced
   kInUse,     // held open by another program (Windows)
   kNotAFile,  // a folder or another kind of object
+  kImmutable,  // marked immutable or append-only (Linux file attributes)
+  kNotOwned,   // in a folder that lets only a file's owner replace it
+  kDenied,     // its permissions deny replacing it (Windows)
+};
+
+// Whether a folder lets this process create and rename files in it.
+enum class FolderAccess {
+  kWritable,
+  kDenied,            // its permissions do not let this user write in it
+  kReadOnlyDisk,      // it lies on a file system mounted read-only
+  kImmutable,         // marked immutable or append-only (Linux file attributes)
+};
+
+// A data folder held for one run: no other run of the program may use the
+// folder while it is held, and the hold ends with the process, however it
+// ends. Opened before anything changes, so that the final flush cannot fail
+// for want of a handle.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+
+  // Makes the folder's entries (the renames) durable.
+  virtual void Sync() = 0;
 };
 
 // The file services the run needs, and nothing more. Every failure throws
@@ -45,16 +81,26 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // True when a regular file (or a link to one) stands at path.
-  virtual bool IsFile(const std::filesystem::path& path) = 0;
+  // What stands at path. Only "no such file" is kMissing; any other failure
+  // to look throws.
+  virtual PathKind Examine(const std::filesystem::path& path) = 0;
 
   virtual TargetState InspectTarget(const std::filesystem::path& path) = 0;
 
+  virtual FolderAccess InspectFolder(const std::filesystem::path& folder) = 0;
+
+  // Holds folder for this run, or returns nothing when another run holds it.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) = 0;
+
+  // Opens a regular file for reading. Never waits: whatever else stands at
+  // path (a FIFO swapped in, a device) fails at once.
   virtual std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) = 0;
 
   // Creates path anew (never through a link that stands there), writes bytes,
-  // flushes them to the disk and closes the file, checking every step.
-  virtual void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) = 0;
+  // flushes them to the disk and closes the file, checking every step. The
+  // new file takes the permission bits of the file at like, when there is one.
+  virtual void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                            const std::filesystem::path& like) = 0;
 
   // Replaces to with from in one step: a reader sees either the old or the new
   // file, never a mixture. A link at to is replaced itself, not followed.
@@ -62,9 +108,6 @@ class FileSystem {
 
   // Removes a file, or does nothing when there is none.
   virtual void Remove(const std::filesystem::path& path) = 0;
-
-  // Makes the folder's entries (the renames) durable.
-  virtual void SyncFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The platform's own file services.

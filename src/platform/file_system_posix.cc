@@ -1,9 +1,13 @@
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/cached_pages_posix.h"
@@ -35,13 +39,44 @@ class ScopedFd {
   int fd_;
 };
 
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the immutable or append-only attribute is set on the open file. A
+// file system without attributes has neither.
+bool IsImmutable(PosixCalls& calls, int fd, const std::filesystem::path& path) {
+  int flags = 0;
+  if (calls.GetFlags(fd, &flags) == 0) return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) return false;
+  ThrowSystemError("examine", path, errno);
+}
+
 class PosixRandomAccessFile final : public RandomAccessFile {
  public:
   PosixRandomAccessFile(std::shared_ptr<PosixCalls> calls, std::filesystem::path path, int fd,
-                        uint64_t size)
-      : calls_(std::move(calls)), path_(std::move(path)), fd_(fd), size_(size) {}
+                        const struct stat& opened)
+      : calls_(std::move(calls)), path_(std::move(path)), fd_(fd), opened_(opened) {}
 
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return uint64_t(opened_.st_size); }
+
+  bool Unchanged() const override {
+    struct stat now;
+    if (calls_->Fstat(fd_.get(), &now) != 0) ThrowSystemError("examine", path_, errno);
+    if (now.st_size != opened_.st_size || !SameTime(now.st_mtim, opened_.st_mtim) ||
+        !SameTime(now.st_ctim, opened_.st_ctim)) {
+      return false;
+    }
+    // Replaced or removed meanwhile: the open file is no longer the archive.
+    struct stat at_path;
+    if (calls_->Stat(path_.c_str(), &at_path) != 0) {
+      if (IsMissing(errno)) return false;
+      ThrowSystemError("examine", path_, errno);
+    }
+    return at_path.st_dev == opened_.st_dev && at_path.st_ino == opened_.st_ino;
+  }
 
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
     size_t done = 0;
@@ -62,7 +97,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   // system call and fetch nothing.
   void WillNeed(std::span<const Range> ranges) const override {
     if (ranges.empty()) return;
-    const CachedPages cached(fd_.get(), size_);
+    const CachedPages cached(fd_.get(), Size());
     for (const Range& range : ranges) {
       if (cached.Hold(range.offset, range.length)) continue;
       ::posix_fadvise(fd_.get(), off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
@@ -73,50 +108,105 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   std::shared_ptr<PosixCalls> calls_;
   std::filesystem::path path_;
   ScopedFd fd_;
-  uint64_t size_;
+  struct stat opened_;
+};
+
+class PosixFolderHold final : public FolderHold {
+ public:
+  PosixFolderHold(std::shared_ptr<PosixCalls> calls, std::filesystem::path folder, int fd)
+      : calls_(std::move(calls)), folder_(std::move(folder)), fd_(fd) {}
+
+  void Sync() override {
+    if (calls_->Fsync(fd_.get()) != 0) ThrowSystemError("flush the folder", folder_, errno);
+  }
+
+ private:
+  std::shared_ptr<PosixCalls> calls_;
+  std::filesystem::path folder_;
+  ScopedFd fd_;  // the lock goes with it
 };
 
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::shared_ptr<PosixCalls> calls) : calls_(std::move(calls)) {}
 
-  bool IsFile(const std::filesystem::path& path) override {
+  PathKind Examine(const std::filesystem::path& path) override {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (calls_->Stat(path.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) return PathKind::kFile;
+      return S_ISDIR(info.st_mode) ? PathKind::kFolder : PathKind::kOther;
+    }
+    if (!IsMissing(errno)) ThrowSystemError("examine", path, errno);
+    // stat follows links: a link whose target is gone reads as missing.
+    if (calls_->Lstat(path.c_str(), &info) == 0) return PathKind::kDanglingLink;
+    if (!IsMissing(errno)) ThrowSystemError("examine", path, errno);
+    return PathKind::kMissing;
   }
 
   TargetState InspectTarget(const std::filesystem::path& path) override {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT) return TargetState::kMissing;
+    if (calls_->Lstat(path.c_str(), &info) != 0) {
+      if (IsMissing(errno)) return TargetState::kMissing;
       ThrowSystemError("examine", path, errno);
     }
     if (S_ISLNK(info.st_mode)) return TargetState::kWritable;
     if (!S_ISREG(info.st_mode)) return TargetState::kNotAFile;
     // The mode itself, not access(): as root every file would pass.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return TargetState::kReadOnly;
+    if (HasImmutableAttribute(path, O_NOFOLLOW)) return TargetState::kImmutable;
+    if (OnlyOwnersReplace(path.parent_path(), info)) return TargetState::kNotOwned;
     return TargetState::kWritable;
   }
 
+  FolderAccess InspectFolder(const std::filesystem::path& folder) override {
+    if (calls_->Access(folder.c_str(), W_OK | X_OK) != 0) {
+      if (errno == EROFS) return FolderAccess::kReadOnlyDisk;
+      if (errno == EPERM) return FolderAccess::kImmutable;
+      if (errno == EACCES) return FolderAccess::kDenied;
+      ThrowSystemError("examine", folder, errno);
+    }
+    // An append-only folder passes the test but refuses renames over a file.
+    if (HasImmutableAttribute(folder, O_DIRECTORY)) return FolderAccess::kImmutable;
+    return FolderAccess::kWritable;
+  }
+
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
+    ScopedFd fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (fd.get() < 0) ThrowSystemError("open the folder", folder, errno);
+    // flock, unlike a lock file, leaves nothing behind and ends with the
+    // process however it ends.
+    while (calls_->Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return nullptr;
+      if (errno != EINTR) ThrowSystemError("lock the folder", folder, errno);
+    }
+    return std::make_unique<PosixFolderHold>(calls_, folder, fd.Release());
+  }
+
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
-    const int fd = calls_->Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    // O_NONBLOCK: a FIFO put where a file was would otherwise wait for a
+    // writer for ever. It changes nothing for a regular file.
+    const int fd =
+        calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) ThrowSystemError("open", path, errno);
     ScopedFd owner(fd);
     struct stat info;
-    if (::fstat(fd, &info) != 0) ThrowSystemError("examine", path, errno);
+    if (calls_->Fstat(fd, &info) != 0) ThrowSystemError("examine", path, errno);
     if (!S_ISREG(info.st_mode))
-      throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
+      throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    return std::make_unique<PosixRandomAccessFile>(calls_, path, owner.Release(),
-                                                   uint64_t(info.st_size));
+    return std::make_unique<PosixRandomAccessFile>(calls_, path, owner.Release(), info);
   }
 
-  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
+  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                    const std::filesystem::path& like) override {
+    const std::optional<mode_t> kept = PermissionsOf(like);
     Remove(path);
-    ScopedFd fd(
-        calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    ScopedFd fd(calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             kept.value_or(0644)));
     if (fd.get() < 0) ThrowSystemError("create", path, errno);
+    // The bits exactly as they were, which the umask would otherwise narrow.
+    if (kept && calls_->Fchmod(fd.get(), *kept) != 0) ThrowSystemError("create", path, errno);
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t put = calls_->Write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -139,13 +229,40 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  void SyncFolder(const std::filesystem::path& folder) override {
-    ScopedFd fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (fd.get() < 0) ThrowSystemError("open the folder", folder, errno);
-    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush the folder", folder, errno);
+ private:
+  // open_flags: O_NOFOLLOW for a file, O_DIRECTORY for a folder.
+  bool HasImmutableAttribute(const std::filesystem::path& path, int open_flags) {
+    ScopedFd fd(calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | open_flags, 0));
+    if (fd.get() < 0) {
+      // Unreadable to this user: its attributes cannot be seen, and the
+      // rename will tell.
+      if (errno == EACCES) return false;
+      ThrowSystemError("examine", path, errno);
+    }
+    return IsImmutable(*calls_, fd.get(), path);
   }
 
- private:
+  // In a sticky folder (like /tmp) only the owner of a file or of the folder
+  // may replace it, or root.
+  bool OnlyOwnersReplace(const std::filesystem::path& folder, const struct stat& file) {
+    struct stat info;
+    if (calls_->Stat(folder.c_str(), &info) != 0) ThrowSystemError("examine", folder, errno);
+    const uid_t user = ::geteuid();
+    return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid &&
+           user != info.st_uid;
+  }
+
+  // The permission bits of the regular file at path, if one is there.
+  std::optional<mode_t> PermissionsOf(const std::filesystem::path& path) {
+    struct stat info;
+    if (calls_->Lstat(path.c_str(), &info) != 0) {
+      if (IsMissing(errno)) return std::nullopt;
+      ThrowSystemError("examine", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return info.st_mode & 0777;
+  }
+
   std::shared_ptr<PosixCalls> calls_;
 };
 
@@ -162,6 +279,15 @@ int PosixCalls::Fsync(int fd) { return ::fsync(fd); }
 int PosixCalls::Close(int fd) { return ::close(fd); }
 int PosixCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int PosixCalls::Unlink(const char* path) { return ::unlink(path); }
+int PosixCalls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
+int PosixCalls::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+int PosixCalls::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int PosixCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int PosixCalls::GetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
+int PosixCalls::Access(const char* path, int mode) {
+  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
+int PosixCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 
 std::unique_ptr<FileSystem> NewPosixFileSystem(std::shared_ptr<PosixCalls> calls) {
   return std::make_unique<PosixFileSystem>(std::move(calls));

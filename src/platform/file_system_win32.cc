@@ -41,12 +41,61 @@ class ScopedHandle {
   HANDLE handle_;
 };
 
+// What identifies an open file and tells whether it changed.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  FILETIME written = {};
+  LARGE_INTEGER changed = {};
+
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && volume == other.volume && index == other.index &&
+           written.dwLowDateTime == other.written.dwLowDateTime &&
+           written.dwHighDateTime == other.written.dwHighDateTime &&
+           changed.QuadPart == other.changed.QuadPart;
+  }
+};
+
+FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!::GetFileInformationByHandle(handle, &info) ||
+      !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    ThrowSystemError("examine", path, ::GetLastError());
+  }
+  return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow, info.dwVolumeSerialNumber,
+          (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, info.ftLastWriteTime,
+          basic.ChangeTime};
+}
+
+// A handle for looking at what stands at path, links followed; invalid, with
+// the error left, when that cannot be opened.
+HANDLE OpenForLooking(const std::filesystem::path& path) {
+  return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 class Win32RandomAccessFile final : public RandomAccessFile {
  public:
-  Win32RandomAccessFile(std::filesystem::path path, HANDLE handle, uint64_t size)
-      : path_(std::move(path)), handle_(handle), size_(size) {}
+  Win32RandomAccessFile(std::filesystem::path path, HANDLE handle, const FileStamp& opened)
+      : path_(std::move(path)), handle_(handle), opened_(opened) {}
 
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return opened_.size; }
+
+  // The share mode of the open already keeps writers and renames away; this
+  // catches a writer that had the file open before it.
+  bool Unchanged() const override {
+    if (!(StampOf(handle_.get(), path_) == opened_)) return false;
+    ScopedHandle at_path(OpenForLooking(path_));
+    if (!at_path.valid()) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return false;
+      ThrowSystemError("examine", path_, error);
+    }
+    const FileStamp now = StampOf(at_path.get(), path_);
+    return now.volume == opened_.volume && now.index == opened_.index;
+  }
 
   // ReadFile with an OVERLAPPED offset on a synchronous handle reads at that
   // offset, like pread.
@@ -78,24 +127,59 @@ class Win32RandomAccessFile final : public RandomAccessFile {
  private:
   std::filesystem::path path_;
   ScopedHandle handle_;
-  uint64_t size_;
+  FileStamp opened_;
 };
+
+// A named mutex dies with its owner: a killed run leaves no stale hold.
+class Win32FolderHold final : public FolderHold {
+ public:
+  explicit Win32FolderHold(HANDLE mutex) : mutex_(mutex) {}
+  ~Win32FolderHold() override { ::ReleaseMutex(mutex_.get()); }
+
+  // Each rename was already made durable by MOVEFILE_WRITE_THROUGH, which
+  // returns only once the move is on the disk. Windows offers no portable
+  // flush of a folder (FlushFileBuffers on one needs write access to it and
+  // fails on some file systems), so there is nothing left to do.
+  void Sync() override {}
+
+ private:
+  ScopedHandle mutex_;
+};
+
+// The mutex's name comes from the folder's identity, not its path, which has
+// many spellings (case, short names, links, drive letters of a share).
+std::wstring HoldName(const std::filesystem::path& folder) {
+  ScopedHandle handle(OpenForLooking(folder));
+  if (!handle.valid()) ThrowSystemError("open the folder", folder, ::GetLastError());
+  const FileStamp stamp = StampOf(handle.get(), folder);
+  return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
-  bool IsFile(const std::filesystem::path& path) override {
+  PathKind Examine(const std::filesystem::path& path) override {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return PathKind::kMissing;
+      ThrowSystemError("examine", path, error);
+    }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
     }
     // A link: follow it, as stat does.
-    ScopedHandle handle(::CreateFileW(path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ScopedHandle handle(OpenForLooking(path));
+    if (!handle.valid()) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return PathKind::kDanglingLink;
+      ThrowSystemError("examine", path, error);
+    }
     BY_HANDLE_FILE_INFORMATION info;
-    return handle.valid() && ::GetFileInformationByHandle(handle.get(), &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!::GetFileInformationByHandle(handle.get(), &info)) {
+      ThrowSystemError("examine", path, ::GetLastError());
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+    return ::GetFileType(handle.get()) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
   }
 
   TargetState InspectTarget(const std::filesystem::path& path) override {
@@ -110,16 +194,42 @@ class Win32FileSystem final : public FileSystem {
     if (attributes & FILE_ATTRIBUTE_READONLY) return TargetState::kReadOnly;
     // A link to a file is replaced itself, whatever holds its target open.
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return TargetState::kWritable;
-    // Opening for writing without sharing fails while any other handle is
-    // open on the file: the game, an antivirus, an editor.
-    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    // Opening for deletion (what replacing takes) without sharing fails
+    // while any other handle is open on the file: the game, an antivirus, an
+    // editor; and it fails with "access denied" when the file's permissions
+    // do not allow replacing it.
+    ScopedHandle handle(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.valid()) return TargetState::kWritable;
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
       return TargetState::kInUse;
+    if (error == ERROR_ACCESS_DENIED) return TargetState::kDenied;
     if (IsMissing(error)) return TargetState::kMissing;
     ThrowSystemError("open for writing", path, error);
+  }
+
+  // Windows has no cheap test of the right to create files in a folder (the
+  // read-only attribute of a folder means nothing to the file system); the
+  // first write tells, before any file is replaced.
+  FolderAccess InspectFolder(const std::filesystem::path& folder) override {
+    (void)folder;
+    return FolderAccess::kWritable;
+  }
+
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
+    const HANDLE created = ::CreateMutexW(nullptr, FALSE, HoldName(folder).c_str());
+    if (created == nullptr) ThrowSystemError("lock the folder", folder, ::GetLastError());
+    ScopedHandle mutex(created);
+    switch (::WaitForSingleObject(mutex.get(), 0)) {
+      case WAIT_OBJECT_0:
+      case WAIT_ABANDONED:  // its last holder died: the hold is free
+        return std::make_unique<Win32FolderHold>(mutex.Release());
+      case WAIT_TIMEOUT:
+        return nullptr;
+      default:
+        ThrowSystemError("lock the folder", folder, ::GetLastError());
+    }
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
@@ -132,13 +242,17 @@ class Win32FileSystem final : public FileSystem {
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
-      throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
+      throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
     }
-    const uint64_t size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return std::make_unique<Win32RandomAccessFile>(path, handle.Release(), size);
+    const FileStamp opened = StampOf(handle.get(), path);
+    return std::make_unique<Win32RandomAccessFile>(path, handle.Release(), opened);
   }
 
-  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
+  // A new file takes the permissions that its folder hands down, as every
+  // file written there does; like has nothing to add.
+  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                    const std::filesystem::path& like) override {
+    (void)like;
     Remove(path);
     // CREATE_NEW fails on anything standing at path, a link included.
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -173,12 +287,6 @@ class Win32FileSystem final : public FileSystem {
       if (!IsMissing(error)) ThrowSystemError("remove", path, error);
     }
   }
-
-  // Each rename was already made durable by MOVEFILE_WRITE_THROUGH, which
-  // returns only once the move is on the disk. Windows offers no portable
-  // flush of a folder (FlushFileBuffers on one needs write access to it and
-  // fails on some file systems), so there is nothing left to do.
-  void SyncFolder(const std::filesystem::path& folder) override { (void)folder; }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -22,6 +23,15 @@ class PosixCalls {
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Stat(const char* path, struct stat* info);
+  virtual int Lstat(const char* path, struct stat* info);
+  virtual int Fstat(int fd, struct stat* info);
+  virtual int Fchmod(int fd, mode_t mode);
+  // The file's attribute flags (FS_IOC_GETFLAGS).
+  virtual int GetFlags(int fd, int* flags);
+  // faccessat with the effective ids.
+  virtual int Access(const char* path, int mode);
+  virtual int Flock(int fd, int operation);
 };
 
 // The POSIX file services, making every system call that touches a file's

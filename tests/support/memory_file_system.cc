@@ -30,7 +30,32 @@ void MemoryFileSystem::Count(Operation operation, const std::filesystem::path& p
   }
 }
 
-bool MemoryFileSystem::IsFile(const std::filesystem::path& path) { return files.contains(path); }
+// Flushes count as kSyncFolder calls of the file system that made it.
+class MemoryFileSystem::Hold final : public FolderHold {
+ public:
+  Hold(MemoryFileSystem& files, std::filesystem::path folder)
+      : files_(files), folder_(std::move(folder)) {}
+  void Sync() override { files_.Count(Operation::kSyncFolder, folder_); }
+
+ private:
+  MemoryFileSystem& files_;
+  std::filesystem::path folder_;
+};
+
+PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
+  if (folders.contains(path)) return PathKind::kFolder;
+  return files.contains(path) ? PathKind::kFile : PathKind::kMissing;
+}
+
+FolderAccess MemoryFileSystem::InspectFolder(const std::filesystem::path& folder) {
+  (void)folder;
+  return FolderAccess::kWritable;
+}
+
+std::unique_ptr<FolderHold> MemoryFileSystem::HoldFolder(const std::filesystem::path& folder) {
+  if (held_elsewhere.contains(folder)) return nullptr;
+  return std::make_unique<Hold>(*this, folder);
+}
 
 TargetState MemoryFileSystem::InspectTarget(const std::filesystem::path& path) {
   if (folders.contains(path)) return TargetState::kNotAFile;
@@ -49,7 +74,9 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::OpenForRead(const std::files
 }
 
 void MemoryFileSystem::WriteDurably(const std::filesystem::path& path,
-                                    std::span<const uint8_t> bytes) {
+                                    std::span<const uint8_t> bytes,
+                                    const std::filesystem::path& like) {
+  (void)like;
   Count(Operation::kWrite, path);
   files[path].assign(bytes.begin(), bytes.end());
 }
@@ -65,10 +92,6 @@ void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::file
 void MemoryFileSystem::Remove(const std::filesystem::path& path) {
   Count(Operation::kRemove, path);
   files.erase(path);
-}
-
-void MemoryFileSystem::SyncFolder(const std::filesystem::path& folder) {
-  Count(Operation::kSyncFolder, folder);
 }
 
 }  // namespace bigindex::testing

@@ -17,6 +17,7 @@ class MemoryFile final : public RandomAccessFile {
   explicit MemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   uint64_t Size() const override { return bytes_.size(); }
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
+  bool Unchanged() const override { return true; }
   // How many bytes the reads have asked for, all together.
   uint64_t BytesRead() const { return bytes_read_; }
   // How many reads there were: on a disk, each may be a wait.
@@ -38,20 +39,25 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> read_only;
   std::set<std::filesystem::path> in_use;
   std::set<std::filesystem::path> folders;
+  std::set<std::filesystem::path> held_elsewhere;  // by another run
 
   // The next call of operation after count more succeed fails with Error.
   void FailAfter(Operation operation, int count);
   int Calls(Operation operation) const;
 
-  bool IsFile(const std::filesystem::path& path) override;
+  PathKind Examine(const std::filesystem::path& path) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
+  FolderAccess InspectFolder(const std::filesystem::path& folder) override;
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override;
-  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override;
+  void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                    const std::filesystem::path& like) override;
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void Remove(const std::filesystem::path& path) override;
-  void SyncFolder(const std::filesystem::path& folder) override;
 
  private:
+  class Hold;
+
   void Count(Operation operation, const std::filesystem::path& path);
 
   std::map<Operation, int> calls_;

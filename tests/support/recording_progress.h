@@ -16,12 +16,14 @@ class RecordingProgress final : public Progress {
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
   void ShowCompletion(const std::string& message) override { completion = message; }
+  void ShowWarning(const std::string& message) override { warnings.push_back(message); }
   void ShowError(const std::string& message) override { error = message; }
 
   std::vector<float> fills;
   int shown = 0;
   int events = 0;
   std::string completion;
+  std::vector<std::string> warnings;
   std::string error;
 };
 
