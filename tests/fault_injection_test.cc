@@ -1,10 +1,13 @@
 // Every system call that a run over a small folder makes, made to fail in
 // turn, on the real disk through the real POSIX file services: whatever fails,
 // the run ends with status 2 and a sentence naming the file, nothing of the
-// folder is lost, and the next run repairs it.
+// folder is lost, and the next run repairs it. The one exception is the
+// folder's final flush: every file is new by then, so the run ends with 0 and
+// a warning.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "app/run.h"
 #include "support/archive_builder.h"
 #include "support/failing_posix_calls.h"
+#include "support/power_cut_posix_calls.h"
 #include "support/recording_progress.h"
 #include "support/temp_folder.h"
 
@@ -19,6 +23,7 @@ namespace bigindex {
 namespace {
 
 using testing::FailingPosixCalls;
+using testing::PowerCutPosixCalls;
 using testing::FolderSnapshot;
 using testing::RecordingProgress;
 using testing::SampleArchive;
@@ -64,14 +69,16 @@ TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       const auto failing = std::make_shared<FailingPosixCalls>();
       failing->FailCall(kind, n);
       RecordingProgress failed;
-      EXPECT_EQ(RunWith(failing, folder, failed), 2);
+      const bool final_flush = kind == FailingPosixCalls::kFlush && n == counting->Calls(kind);
+      EXPECT_EQ(RunWith(failing, folder, failed), final_flush ? 0 : 2);
       ASSERT_TRUE(failing->Failed());
-      EXPECT_EQ(failed.completion, "");
-      EXPECT_EQ(failed.error.rfind("Cannot ", 0), 0u) << failed.error;
-      EXPECT_NE(failed.error.find(folder.path().string()), std::string::npos) << failed.error;
-      EXPECT_NE(failed.error.find(std::strerror(FailingPosixCalls::FailureErrno(kind))),
+      EXPECT_EQ(failed.completion.empty(), !final_flush);
+      const std::string& message = final_flush ? failed.warnings.at(0) : failed.error;
+      EXPECT_EQ(message.rfind("Cannot ", 0), 0u) << message;
+      EXPECT_NE(message.find(folder.path().string()), std::string::npos) << message;
+      EXPECT_NE(message.find(std::strerror(FailingPosixCalls::FailureErrno(kind))),
                 std::string::npos)
-          << failed.error;
+          << message;
 
       const FolderSnapshot actual = Snapshot(folder.path());
       if (!failing->RenamedBeforeFailure()) {
@@ -92,6 +99,71 @@ TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
   }
   std::cout << ")\n";
   RecordProperty("fault_points", tried);
+}
+
+// What the run asks of the disk, in order: each temporary file is created,
+// written, flushed and closed before the first rename, and the folder is
+// flushed after the last.
+TEST(DurabilityTest, EveryFileIsFlushedBeforeTheRenamesAndTheFolderAfter) {
+  using Call = FailingPosixCalls::Call;
+  const TempFolder folder;
+  Populate(folder);
+  const auto calls = std::make_shared<FailingPosixCalls>();
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(calls, folder, progress), 0) << progress.error;
+  const std::vector<Call>& log = calls->Log();
+  const auto first_rename = std::ranges::find(log, FailingPosixCalls::kRename, &Call::kind);
+  ASSERT_NE(first_rename, log.end());
+  for (const char* name : {"zdata_01.bh", "zdata_07.bh", "fifa.fat"}) {
+    SCOPED_TRACE(name);
+    const std::string temporary = (folder / name).string() + ".bigindex-tmp";
+    std::vector<FailingPosixCalls::Kind> done;
+    for (auto call = log.begin(); call != first_rename; ++call) {
+      if (call->path == temporary && (done.empty() || done.back() != call->kind))
+        done.push_back(call->kind);
+    }
+    EXPECT_EQ(done, (std::vector{FailingPosixCalls::kOpen, FailingPosixCalls::kWrite,
+                                 FailingPosixCalls::kFlush, FailingPosixCalls::kClose}));
+    EXPECT_NE(std::find(first_rename, log.end(), Call{FailingPosixCalls::kRename, (folder / name).string()}),
+              log.end());
+  }
+  EXPECT_EQ(log.back(), (Call{FailingPosixCalls::kFlush, folder.path().string()}));
+}
+
+// The power cut after every call of a run in turn: whatever a restart finds
+// of each index file is whole, old or new, never torn or lost; and once the
+// run has said it is done, a power cut loses nothing of it.
+TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
+  const TempFolder clean;
+  Populate(clean);
+  const FolderSnapshot before = Snapshot(clean.path());
+  const auto counting = std::make_shared<PowerCutPosixCalls>(clean.path(), 1 << 30);
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
+  const FolderSnapshot after = Snapshot(clean.path());
+  for (const auto& [name, bytes] : counting->Survivors()) {
+    if (name.ends_with(".bigindex-tmp")) continue;
+    EXPECT_EQ(bytes, after.at(name).bytes) << name << " lost after a completed run";
+  }
+
+  for (int cut = 0; cut < counting->Calls(); ++cut) {
+    SCOPED_TRACE("power cut after call " + std::to_string(cut));
+    const TempFolder folder;
+    Populate(folder);
+    const auto calls = std::make_shared<PowerCutPosixCalls>(folder.path(), cut);
+    RecordingProgress cut_short;
+    RunWith(calls, folder, cut_short);
+    const auto survivors = calls->Survivors();
+    for (const char* name : {"zdata_01.bh", "zdata_07.bh", "fifa.fat"}) {
+      const auto found = survivors.find(name);
+      if (found == survivors.end()) {
+        EXPECT_FALSE(before.contains(name)) << name << " lost";
+        continue;
+      }
+      const bool old_bytes = before.contains(name) && found->second == before.at(name).bytes;
+      EXPECT_TRUE(old_bytes || found->second == after.at(name).bytes) << name << " torn";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/failing_posix_calls.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -12,8 +14,9 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",  "read",   "write", "flush",
-                                       "close", "rename", "delete"};
+  static const char* const kNames[] = {"open",  "read",  "write", "flush",  "close",
+                                       "rename", "delete", "stat", "lstat", "fstat",
+                                       "chmod", "flags", "access", "lock"};
   return kNames[kind];
 }
 
@@ -32,8 +35,17 @@ bool FailingPosixCalls::Fails(Kind kind) {
   return true;
 }
 
+std::string FailingPosixCalls::PathOf(int fd) const {
+  const auto found = open_paths_.find(fd);
+  return found == open_paths_.end() ? "" : found->second;
+}
+
 int FailingPosixCalls::Open(const char* path, int flags, mode_t mode) {
-  return Fails(kOpen) ? -1 : PosixCalls::Open(path, flags, mode);
+  if (Fails(kOpen)) return -1;
+  const int fd = PosixCalls::Open(path, flags, mode);
+  if (fd >= 0) open_paths_[fd] = path;
+  if (fd >= 0 && (flags & O_CREAT)) Record(kOpen, path);
+  return fd;
 }
 
 ssize_t FailingPosixCalls::Pread(int fd, void* buffer, size_t count, off_t offset) {
@@ -43,14 +55,21 @@ ssize_t FailingPosixCalls::Pread(int fd, void* buffer, size_t count, off_t offse
 
 ssize_t FailingPosixCalls::Write(int fd, const void* buffer, size_t count) {
   if (Fails(kWrite)) return -1;
+  Record(kWrite, PathOf(fd));
   return PosixCalls::Write(fd, buffer, std::min(count, kMostBytesPerCall));
 }
 
-int FailingPosixCalls::Fsync(int fd) { return Fails(kFlush) ? -1 : PosixCalls::Fsync(fd); }
+int FailingPosixCalls::Fsync(int fd) {
+  if (Fails(kFlush)) return -1;
+  Record(kFlush, PathOf(fd));
+  return PosixCalls::Fsync(fd);
+}
 
 int FailingPosixCalls::Close(int fd) {
   // A failed close still releases the descriptor, as the system's does.
   const bool fails = Fails(kClose);
+  Record(kClose, PathOf(fd));
+  open_paths_.erase(fd);
   const int result = PosixCalls::Close(fd);
   if (!fails) return result;
   errno = FailureErrno(kClose);
@@ -58,11 +77,41 @@ int FailingPosixCalls::Close(int fd) {
 }
 
 int FailingPosixCalls::Rename(const char* from, const char* to) {
-  return Fails(kRename) ? -1 : PosixCalls::Rename(from, to);
+  if (Fails(kRename)) return -1;
+  Record(kRename, to);
+  return PosixCalls::Rename(from, to);
 }
 
 int FailingPosixCalls::Unlink(const char* path) {
   return Fails(kDelete) ? -1 : PosixCalls::Unlink(path);
+}
+
+int FailingPosixCalls::Stat(const char* path, struct stat* info) {
+  return Fails(kStat) ? -1 : PosixCalls::Stat(path, info);
+}
+
+int FailingPosixCalls::Lstat(const char* path, struct stat* info) {
+  return Fails(kLstat) ? -1 : PosixCalls::Lstat(path, info);
+}
+
+int FailingPosixCalls::Fstat(int fd, struct stat* info) {
+  return Fails(kFstat) ? -1 : PosixCalls::Fstat(fd, info);
+}
+
+int FailingPosixCalls::Fchmod(int fd, mode_t mode) {
+  return Fails(kChmod) ? -1 : PosixCalls::Fchmod(fd, mode);
+}
+
+int FailingPosixCalls::GetFlags(int fd, int* flags) {
+  return Fails(kFlags) ? -1 : PosixCalls::GetFlags(fd, flags);
+}
+
+int FailingPosixCalls::Access(const char* path, int mode) {
+  return Fails(kAccess) ? -1 : PosixCalls::Access(path, mode);
+}
+
+int FailingPosixCalls::Flock(int fd, int operation) {
+  return Fails(kLock) ? -1 : PosixCalls::Flock(fd, operation);
 }
 
 }  // namespace bigindex::testing

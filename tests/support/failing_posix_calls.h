@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/posix_calls.h"
 
@@ -13,8 +15,33 @@ namespace bigindex::testing {
 // would, without touching the disk.
 class FailingPosixCalls final : public PosixCalls {
  public:
-  enum Kind { kOpen, kRead, kWrite, kFlush, kClose, kRename, kDelete, kKindCount };
+  enum Kind {
+    kOpen,
+    kRead,
+    kWrite,
+    kFlush,
+    kClose,
+    kRename,
+    kDelete,
+    kStat,
+    kLstat,
+    kFstat,
+    kChmod,
+    kFlags,
+    kAccess,
+    kLock,
+    kKindCount
+  };
   static std::string KindName(Kind kind);
+
+  // One call that changed the disk or made it durable, in the order made:
+  // the path it named, or the path its descriptor was opened with.
+  struct Call {
+    Kind kind;
+    std::string path;
+    bool operator==(const Call&) const = default;
+  };
+  const std::vector<Call>& Log() const { return log_; }
 
   // Makes the nth call (1-based) of kind fail.
   void FailCall(Kind kind, int n);
@@ -33,11 +60,22 @@ class FailingPosixCalls final : public PosixCalls {
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
   int Unlink(const char* path) override;
+  int Stat(const char* path, struct stat* info) override;
+  int Lstat(const char* path, struct stat* info) override;
+  int Fstat(int fd, struct stat* info) override;
+  int Fchmod(int fd, mode_t mode) override;
+  int GetFlags(int fd, int* flags) override;
+  int Access(const char* path, int mode) override;
+  int Flock(int fd, int operation) override;
 
  private:
   // Counts the call; true when it is the one to fail (errno is then set).
   bool Fails(Kind kind);
+  void Record(Kind kind, const std::string& path) { log_.push_back({kind, path}); }
+  std::string PathOf(int fd) const;
 
+  std::vector<Call> log_;
+  std::map<int, std::string> open_paths_;
   std::array<int, kKindCount> calls_{};
   Kind fail_kind_ = kKindCount;
   int fail_at_ = 0;
