@@ -1,6 +1,5 @@
-// Folders that are not what the run expects, on the real executable: things
-// named like archives that are not files, empty archives, index files that
-// are links, a disk that fills up, an archive that vanishes during the run.
+// Folders that are not what the run expects, on the real executable: empty
+// archives, index files that are links, a hostile count, a disk that fills up.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -41,34 +40,6 @@ void ExpectRebuilt(const TempFolder& folder, FolderSnapshot before,
     before.erase(name);
   }
   EXPECT_EQ(after, before);
-}
-
-TEST(BadInputTest, WhatIsNotAFileIsNoArchive) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::filesystem::path&)> make;
-  };
-  const Case cases[] = {
-      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
-      {"fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-      {"dangling link",
-       [](const auto& path) { std::filesystem::create_symlink("gone.big", path); }},
-      {"link loop", [](const auto& path) { std::filesystem::create_symlink(path, path); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TempFolder folder;
-    folder.Write("zdata_01.big", SampleArchive(1));
-    folder.Write("zdata_03.bh", {7, 7, 7});
-    c.make(folder / "zdata_03.big");
-    const FolderSnapshot before = Snapshot(folder.path());
-
-    const ProgramResult result = RunBigindexIn(folder.path(), std::chrono::seconds(20));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    // Slot 3 is left alone: its stale .bh stays, fifa.fat has none of it.
-    ExpectRebuilt(folder, before, ExpectedIndexFiles(folder, {1}));
-  }
 }
 
 TEST(BadInputTest, EmptyArchiveHasNoEntries) {

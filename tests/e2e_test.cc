@@ -26,8 +26,9 @@ ProgramResult Bigindex(const std::vector<std::string>& arguments) {
 
 ProgramResult RunIn(const TempFolder& folder) { return testing::RunBigindexIn(folder.path()); }
 
-TEST(EndToEndTest, EmptyFolderGetsTheEmptyTable) {
+TEST(EndToEndTest, FolderWithATableButNoArchiveGetsTheEmptyTable) {
   const TempFolder folder;
+  folder.Write("fifa.fat", {1, 2, 3});
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");

@@ -23,8 +23,8 @@ namespace bigindex {
 namespace {
 
 using testing::FailingPosixCalls;
-using testing::PowerCutPosixCalls;
 using testing::FolderSnapshot;
+using testing::PowerCutPosixCalls;
 using testing::RecordingProgress;
 using testing::SampleArchive;
 using testing::Snapshot;
@@ -124,7 +124,8 @@ TEST(DurabilityTest, EveryFileIsFlushedBeforeTheRenamesAndTheFolderAfter) {
     }
     EXPECT_EQ(done, (std::vector{FailingPosixCalls::kOpen, FailingPosixCalls::kWrite,
                                  FailingPosixCalls::kFlush, FailingPosixCalls::kClose}));
-    EXPECT_NE(std::find(first_rename, log.end(), Call{FailingPosixCalls::kRename, (folder / name).string()}),
+    EXPECT_NE(std::find(first_rename, log.end(),
+                        Call{FailingPosixCalls::kRename, (folder / name).string()}),
               log.end());
   }
   EXPECT_EQ(log.back(), (Call{FailingPosixCalls::kFlush, folder.path().string()}));

@@ -20,6 +20,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.version = true;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       throw Error("unknown option " + argument + "; see bigindex --help.");
+    } else if (argument.empty()) {
+      throw Error("an empty folder name was given; see bigindex --help.");
     } else if (line.folder) {
       throw Error("only one folder may be given, but " + *line.folder + " and " + argument +
                   " were; see bigindex --help.");

@@ -42,15 +42,17 @@ std::optional<std::string> Difference(FileSystem& files, const IndexImage& image
 
 std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
 
-void AddNote(FolderCheck& check, const std::string& text) { check.lines.push_back("note: " + text); }
+void AddNote(FolderCheck& check, const std::string& text) {
+  check.lines.push_back("note: " + text);
+}
 
 void AddNotes(FileSystem& files, const std::filesystem::path& folder, const FoundArchives& found,
               const Rebuild& rebuild, FolderCheck& check) {
   for (const CutShortArchive& cut : rebuild.cut_short)
     AddNote(check, FileName(ArchivePath(folder, cut.slot)) + " " + cut.what);
   for (const int slot : found.folder_slots) {
-    AddNote(check, FileName(ArchivePath(folder, slot)) +
-                       " is a folder, not an archive, so it is skipped");
+    AddNote(check,
+            FileName(ArchivePath(folder, slot)) + " is a folder, not an archive, so it is skipped");
   }
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     const bool has_archive = std::ranges::any_of(

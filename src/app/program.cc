@@ -1,7 +1,11 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 
 #include "app/command_line.h"
 #include "app/folder_check.h"
@@ -23,7 +27,35 @@ constexpr int kFailure = 2;
 
 std::filesystem::path WorkFolder(const CommandLine& line) {
   if (!line.folder) return ProgramFolder();
-  return std::filesystem::absolute(PathFromUtf8(*line.folder));
+  const std::filesystem::path given = PathFromUtf8(*line.folder);
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(given, error);
+  if (error) throw Error("Cannot use " + DisplayPath(given) + ": " + error.message() + ".");
+  return folder;
+}
+
+// Runs action; any failure becomes one sentence on show, and status 2. Never
+// a library's own text alone: it would name no file and no cure.
+int Guarded(const std::function<int()>& action,
+            const std::function<void(const std::string&)>& show) {
+  try {
+    return action();
+  } catch (const Error& error) {
+    show(error.what());
+  } catch (const std::bad_alloc&) {
+    show(
+        "There is not enough memory for the archives of this folder; close other programs "
+        "and run again.");
+  } catch (const std::filesystem::filesystem_error& error) {
+    show("Cannot use " + DisplayPath(error.path1()) + ": " + error.code().message() + ".");
+  } catch (const std::exception& error) {
+    show(std::string("the run failed: ") + error.what() + ".");
+  }
+  return kFailure;
+}
+
+void ShowOnStderr(const std::string& message) {
+  std::fprintf(stderr, "bigindex: %s\n", message.c_str());
 }
 
 // The window, or the terminal when asked for or when there is no display.
@@ -39,29 +71,32 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
 // --check reports in the terminal in every build: its lines are for reading
 // or for a script, like diff's.
 int RunCheck(const CommandLine& line) {
-  try {
-    const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-    const FolderCheck check = CheckFolder(*files, WorkFolder(line));
-    for (const std::string& text : check.lines) std::puts(text.c_str());
-    return check.up_to_date ? 0 : 1;
-  } catch (const Error& error) {
-    std::fprintf(stderr, "bigindex: %s\n", error.what());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bigindex: the check failed: %s.\n", error.what());
-  }
-  return kFailure;
+  return Guarded(
+      [&] {
+        const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
+        const FolderCheck check = CheckFolder(*files, WorkFolder(line));
+        for (const std::string& text : check.lines) std::puts(text.c_str());
+        // A report lost on a full disk must not pass for one written.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+          throw Error(std::string("Cannot write the report to the standard output: ") +
+                      std::strerror(errno) + ".");
+        }
+        return check.up_to_date ? 0 : 1;
+      },
+      ShowOnStderr);
 }
 
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments) {
   CommandLine line;
-  try {
-    line = ParseCommandLine(arguments);
-  } catch (const Error& error) {
-    std::fprintf(stderr, "bigindex: %s\n", error.what());
-    return kFailure;
-  }
+  const int parsed = Guarded(
+      [&] {
+        line = ParseCommandLine(arguments);
+        return 0;
+      },
+      ShowOnStderr);
+  if (parsed != 0) return parsed;
   if (line.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
@@ -73,15 +108,12 @@ int RunProgram(const std::vector<std::string>& arguments) {
   if (line.check) return RunCheck(line);
   const std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
-  try {
-    const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-    return Form_Load(*files, WorkFolder(line), progress);
-  } catch (const Error& error) {
-    progress.ShowError(error.what());
-  } catch (const std::exception& error) {
-    progress.ShowError(std::string("the run failed: ") + error.what() + ".");
-  }
-  return kFailure;
+  return Guarded(
+      [&] {
+        const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
+        return Form_Load(*files, WorkFolder(line), progress);
+      },
+      [&](const std::string& message) { progress.ShowError(message); });
 }
 
 }  // namespace bigindex

@@ -169,7 +169,8 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
 void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
                       const FoundArchives& found) {
   CheckFolderWritable(files, folder);
-  for (const ArchiveFile& archive : found.archives) CheckTarget(files, BhPath(folder, archive.slot));
+  for (const ArchiveFile& archive : found.archives)
+    CheckTarget(files, BhPath(folder, archive.slot));
   CheckTarget(files, FatPath(folder));
 }
 

@@ -18,8 +18,8 @@ std::optional<std::string> DescribeCutShort(const ArchiveCatalogue& catalogue, i
     const CatalogueEntry& entry = catalogue.Entry(slot, n);
     const uint64_t end = uint64_t(entry.Offset) + uint64_t(entry.Size);
     if (entry.Size == 0 || end <= file_size) continue;
-    return "is cut short: entry " + std::to_string(n) + " needs " + std::to_string(entry.Size) + " bytes from byte " +
-           std::to_string(entry.Offset) + ", but the file ends " +
+    return "is cut short: entry " + std::to_string(n) + " needs " + std::to_string(entry.Size) +
+           " bytes from byte " + std::to_string(entry.Offset) + ", but the file ends " +
            std::to_string(end - file_size) + " bytes before their end";
   }
   return std::nullopt;

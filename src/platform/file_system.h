@@ -45,11 +45,11 @@ enum class PathKind {
 
 // What stands at the path of an index file that a run is about to replace.
 enum class TargetState {
-  kMissing,   // nothing there
-  kWritable,  // a file, or a link, that may be replaced
-  kReadOnly,  // a file marked read-only: never replaced
-  kInUse,     // held open by another program (Windows)
-  kNotAFile,  // a folder or another kind of object
+  kMissing,    // nothing there
+  kWritable,   // a file, or a link, that may be replaced
+  kReadOnly,   // a file marked read-only: never replaced
+  kInUse,      // held open by another program (Windows)
+  kNotAFile,   // a folder or another kind of object
   kImmutable,  // marked immutable or append-only (Linux file attributes)
   kNotOwned,   // in a folder that lets only a file's owner replace it
   kDenied,     // its permissions deny replacing it (Windows)
@@ -58,9 +58,9 @@ enum class TargetState {
 // Whether a folder lets this process create and rename files in it.
 enum class FolderAccess {
   kWritable,
-  kDenied,            // its permissions do not let this user write in it
-  kReadOnlyDisk,      // it lies on a file system mounted read-only
-  kImmutable,         // marked immutable or append-only (Linux file attributes)
+  kDenied,        // its permissions do not let this user write in it
+  kReadOnlyDisk,  // it lies on a file system mounted read-only
+  kImmutable,     // marked immutable or append-only (Linux file attributes)
 };
 
 // A data folder held for one run: no other run of the program may use the

@@ -185,8 +185,7 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
     // O_NONBLOCK: a FIFO put where a file was would otherwise wait for a
     // writer for ever. It changes nothing for a regular file.
-    const int fd =
-        calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    const int fd = calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) ThrowSystemError("open", path, errno);
     ScopedFd owner(fd);
     struct stat info;
@@ -232,7 +231,8 @@ class PosixFileSystem final : public FileSystem {
  private:
   // open_flags: O_NOFOLLOW for a file, O_DIRECTORY for a folder.
   bool HasImmutableAttribute(const std::filesystem::path& path, int open_flags) {
-    ScopedFd fd(calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | open_flags, 0));
+    ScopedFd fd(
+        calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | open_flags, 0));
     if (fd.get() < 0) {
       // Unreadable to this user: its attributes cannot be seen, and the
       // rename will tell.
@@ -248,8 +248,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (calls_->Stat(folder.c_str(), &info) != 0) ThrowSystemError("examine", folder, errno);
     const uid_t user = ::geteuid();
-    return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid &&
-           user != info.st_uid;
+    return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid;
   }
 
   // The permission bits of the regular file at path, if one is there.

@@ -1,3 +1,4 @@
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -9,6 +10,13 @@
 namespace bigindex {
 
 std::filesystem::path ProgramFolder() {
+  // The path it was started by, links not followed: started through a link
+  // in the data folder, it works in that folder, as the user sees it.
+  if (const auto* started_as = reinterpret_cast<const char*>(::getauxval(AT_EXECFN))) {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::absolute(started_as, error);
+    if (!error) return exe.lexically_normal().parent_path();
+  }
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw Error("Cannot find the program's own folder: " + error.message() + ".");

@@ -14,9 +14,9 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",  "read",  "write", "flush",  "close",
-                                       "rename", "delete", "stat", "lstat", "fstat",
-                                       "chmod", "flags", "access", "lock"};
+  static const char* const kNames[] = {"open",   "read",   "write",  "flush", "close",
+                                       "rename", "delete", "stat",   "lstat", "fstat",
+                                       "chmod",  "flags",  "access", "lock"};
   return kNames[kind];
 }
 

@@ -1,0 +1,387 @@
+// Folders that would make a careless run lie, hang or break what it promised,
+// on the real executable: whatever stands at an archive's name, index files
+// and folders that cannot be replaced, a second run, limits, the wrong folder.
+// A failure exits 2 with one sentence and leaves the folder exactly as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "app/run.h"
+#include "support/archive_builder.h"
+#include "support/expected_index.h"
+#include "support/recording_progress.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::BigindexExecutable;
+using testing::ExpectedIndexFiles;
+using testing::FolderSnapshot;
+using testing::ProgramResult;
+using testing::RunBigindexIn;
+using testing::RunCommand;
+using testing::SampleArchive;
+using testing::Snapshot;
+using testing::TempFolder;
+
+using Path = std::filesystem::path;
+
+// An unprivileged user, for whom permission bits count (they do not for root).
+constexpr const char* kNobody = "65534";
+
+ProgramResult RunAsNobody(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"--reuid", kNobody, "--regid", kNobody, "--clear-groups",
+                                      BigindexExecutable().string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand("/usr/bin/setpriv", command);
+}
+
+bool NobodyCanRunTheProgram() {
+  return ::access("/usr/bin/setpriv", X_OK) == 0 && RunAsNobody({"--version"}).status == 0;
+}
+
+void MakeSocket(const Path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// chattr works only where the file system keeps attributes.
+bool Chattr(const char* flags, const Path& path) {
+  return RunCommand("/usr/bin/chattr", {flags, path.string()}).status == 0;
+}
+
+struct Failure {
+  const char* what;
+  std::function<void(const TempFolder&)> make;  // may GTEST_SKIP
+  std::function<ProgramResult(const TempFolder&)> run;
+  std::string message;  // what stderr must hold; FOLDER stands for the folder
+  std::function<void(const TempFolder&)> undo = [](const TempFolder&) {};
+};
+
+ProgramResult RunIn(const TempFolder& folder) { return RunBigindexIn(folder.path()); }
+ProgramResult RunInAsNobody(const TempFolder& folder) {
+  return RunAsNobody({"--no-window", folder.path().string()});
+}
+ProgramResult CheckIn(const TempFolder& folder) {
+  return RunCommand(BigindexExecutable(), {"--check", folder.path().string()});
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+}
+
+// A folder that nobody may enter and read, but not write.
+void OpenToNobody(const TempFolder& folder, mode_t mode) {
+  ASSERT_EQ(::chmod(folder.path().c_str(), mode), 0);
+}
+
+TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
+  const bool nobody = NobodyCanRunTheProgram();
+  const Failure cases[] = {
+      {"dangling link at an archive's name",
+       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big"); },
+       RunIn, "Cannot read FOLDER/zdata_03.big: it is a link to a file that is not there"},
+      {"link loop at an archive's name",
+       [](const TempFolder& f) { std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big"); },
+       RunIn, "Cannot examine FOLDER/zdata_03.big: Too many levels of symbolic links."},
+      {"FIFO at an archive's name",
+       [](const TempFolder& f) { ASSERT_EQ(::mkfifo((f / "zdata_03.big").c_str(), 0644), 0); },
+       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file but a FIFO"},
+      {"device at an archive's name",
+       [](const TempFolder& f) {
+         ASSERT_EQ(::mknod((f / "zdata_03.big").c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+       },
+       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+      {"socket at an archive's name", [](const TempFolder& f) { MakeSocket(f / "zdata_03.big"); },
+       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+      {"archive the user may not read",
+       [&](const TempFolder& f) {
+         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
+         f.Write("zdata_03.big", SampleArchive(3));
+         ::chmod((f / "zdata_03.big").c_str(), 0600);
+         OpenToNobody(f, 0777);
+       },
+       RunInAsNobody, "Cannot open FOLDER/zdata_03.big: Permission denied."},
+      {"immutable fifa.fat",
+       [](const TempFolder& f) {
+         if (!Chattr("+i", f / "fifa.fat")) GTEST_SKIP() << "no file attributes here";
+       },
+       RunIn, "FOLDER/fifa.fat is marked immutable or append-only, so it cannot be replaced",
+       [](const TempFolder& f) { Chattr("-i", f / "fifa.fat"); }},
+      {"append-only .bh",
+       [](const TempFolder& f) {
+         if (!Chattr("+a", f / "zdata_01.bh")) GTEST_SKIP() << "no file attributes here";
+       },
+       RunIn, "FOLDER/zdata_01.bh is marked immutable or append-only",
+       [](const TempFolder& f) { Chattr("-a", f / "zdata_01.bh"); }},
+      {"index file of another user in a sticky folder",
+       [&](const TempFolder& f) {
+         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
+         OpenToNobody(f, 01777);
+       },
+       RunInAsNobody, "FOLDER/zdata_01.bh belongs to another user"},
+      {"folder the user may not write",
+       [&](const TempFolder& f) {
+         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
+         OpenToNobody(f, 0755);
+       },
+       RunInAsNobody, "Cannot write in FOLDER: this user may not create files there"},
+      {"read-only file system",
+       [](const TempFolder&) {
+         if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs unshare";
+       },
+       [](const TempFolder& f) {
+         const std::string folder = f.path().string();
+         return RunCommand("/usr/bin/unshare",
+                           {"-m", "sh", "-c",
+                            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                            "exec \"$0\" --no-window \"$1\"",
+                            BigindexExecutable().string(), folder});
+       },
+       "Cannot write in FOLDER: it lies on a read-only file system"},
+      {"folder argument that names a file", [](const TempFolder&) {},
+       [](const TempFolder& f) { return RunBigindexIn(f / "zdata_01.big"); },
+       "FOLDER/zdata_01.big is a file, not a folder"},
+      {"folder argument that is a dangling link",
+       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
+       [](const TempFolder& f) { return RunBigindexIn(f / "data"); },
+       "Cannot use FOLDER/data: there is no such folder."},
+      {"--check of a dangling link",
+       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
+       [](const TempFolder& f) {
+         return RunCommand(BigindexExecutable(), {"--check", (f / "data").string()});
+       },
+       "Cannot use FOLDER/data: there is no such folder."},
+      {"folder with no archive and no fifa.fat",
+       [](const TempFolder& f) { std::filesystem::create_directory(f / "empty"); },
+       [](const TempFolder& f) { return RunBigindexIn(f / "empty"); },
+       "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; is it the game's "
+       "data folder?"},
+      {"empty folder argument", [](const TempFolder&) {},
+       [](const TempFolder&) { return RunCommand(BigindexExecutable(), {"--no-window", ""}); },
+       "bigindex: an empty folder name was given; see bigindex --help."},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    folder.Write("zdata_01.bh", {1, 2, 3});
+    folder.Write("fifa.fat", {4, 5, 6});
+    c.make(folder);
+    if (::testing::Test::IsSkipped()) continue;
+    const FolderSnapshot before = Snapshot(folder.path());
+    const ProgramResult result = c.run(folder);
+    c.undo(folder);
+    std::string message = c.message;
+    Replace(message, "FOLDER", folder.path().string());
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(Snapshot(folder.path()), before);
+  }
+}
+
+// A second run while one holds the folder: it says so and changes nothing.
+TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  const FolderSnapshot before = Snapshot(folder.path());
+  const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  for (const char* mode : {"--no-window", "--check"}) {
+    const ProgramResult result = RunCommand(BigindexExecutable(), {mode, folder.path().string()});
+    EXPECT_EQ(result.status, 2) << mode;
+    EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
+                              "; wait until it has finished and run again.\n");
+  }
+  ::close(held);
+  EXPECT_EQ(Snapshot(folder.path()), before);
+  EXPECT_EQ(RunBigindexIn(folder.path()).status, 0);  // the hold died with its holder
+}
+
+// Eleven archives whose headers claim the most entries one archive may hold,
+// in sparse files that bear them out: together more than fifa.fat can index.
+// The run must say so before it reads a directory, in a small address space.
+TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+#endif
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  const uint32_t count = 1 << 24;
+  const TempFolder folder;
+  for (int slot = 1; slot <= 11; ++slot) {
+    const std::string name = "zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big";
+    folder.Write(name, ArchiveBuilder().DeclareCount(count).Build());
+    std::filesystem::resize_file(folder / name, 16 + 9 * uint64_t{count});
+  }
+  const ProgramResult result = RunCommand(
+      "/usr/bin/prlimit", {"--as=268435456", "--", BigindexExecutable().string(), "--no-window",
+                           folder.path().string()},
+      std::chrono::seconds(20));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "bigindex: fifa.fat would be 2214594124 bytes for the 184549376 entries of the "
+            "archives, more than the 2147483647 bytes it can hold.\n");
+}
+
+struct Warned {
+  const char* what;
+  std::vector<uint8_t> archive;  // zdata_03.big
+  std::string warning;           // after "bigindex: warning: FOLDER/zdata_03.big "
+};
+
+// Archives cut short still get their index files, with a warning in a run and
+// a note in --check; a folder at an archive's name is skipped like a missing
+// archive, and --check notes it.
+TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
+  std::vector<uint8_t> cut = ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
+  cut.resize(cut.size() - 2);
+  const Warned cases[] = {
+      {"five bytes", {1, 2, 3, 4, 5},
+       "is only 5 bytes long, too short to hold a directory, so it is indexed with no entries."},
+      {"the last entry's data cut off", cut,
+       "is cut short: entry 2 needs 4 bytes from byte " + std::to_string(cut.size() - 2) +
+           ", but the file ends 2 bytes before their end."},
+  };
+  for (const Warned& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    folder.Write("zdata_03.big", c.archive);
+    std::filesystem::create_directory(folder / "zdata_05.big");
+    const ProgramResult run = RunBigindexIn(folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "bigindex: warning: " + (folder / "zdata_03.big").string() + " " +
+                           c.warning + "\n");
+    const auto expected = ExpectedIndexFiles(folder, {1, 3});
+    for (const auto& [name, bytes] : expected) EXPECT_EQ(folder.Read(name), bytes) << name;
+    EXPECT_FALSE(folder.Has("zdata_05.bh"));
+
+    const ProgramResult check = CheckIn(folder);
+    EXPECT_EQ(check.status, 0) << check.err;
+    std::string note = c.warning;
+    note.pop_back();
+    EXPECT_EQ(check.out, "zdata_01.bh: up to date\nzdata_03.bh: up to date\nfifa.fat: up to date\n"
+                         "note: zdata_03.big " + note + "\n"
+                         "note: zdata_05.big is a folder, not an archive, so it is skipped\n");
+  }
+}
+
+TEST(HostileFolderTest, ReplacedIndexFilesKeepTheirPermissionBits) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  folder.Write("zdata_01.bh", {1});
+  folder.Write("fifa.fat", {2});
+  ::chmod((folder / "zdata_01.bh").c_str(), 0640);
+  ::chmod((folder / "fifa.fat").c_str(), 0604);
+  const mode_t mask = ::umask(077);  // a new file would get 0600 from it
+  const ProgramResult result = RunBigindexIn(folder.path());
+  ::umask(mask);
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat info;
+  ::stat((folder / "zdata_01.bh").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  ::stat((folder / "fifa.fat").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0604u);
+}
+
+// A report lost on a full disk must not pass for one written.
+TEST(HostileFolderTest, CheckWhoseReportCannotBeWrittenFails) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  const ProgramResult result = RunCommand(
+      "/bin/sh", {"-c", "exec \"$0\" --check \"$1\" > /dev/full", BigindexExecutable().string(),
+                  folder.path().string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "bigindex: Cannot write the report to the standard output: No space left "
+                        "on device.\n");
+}
+
+// Started through a link in the data folder without a folder argument, it
+// works in the folder of the link, not in that of the program.
+TEST(HostileFolderTest, StartedThroughALinkItWorksWhereTheLinkIs) {
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  std::filesystem::create_symlink(BigindexExecutable(), folder / "bigindex");
+  const ProgramResult result = RunCommand(folder / "bigindex", {"--no-window"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Read("fifa.fat"), ExpectedIndexFiles(folder, {1}).at("fifa.fat"));
+}
+
+// The disk's file services, but each archive is changed, as a copy still
+// going on would change it, right after it has been opened.
+class ChangingArchives final : public FileSystem {
+ public:
+  explicit ChangingArchives(std::function<void(const Path&)> change)
+      : disk_(NewDiskFileSystem()), change_(std::move(change)) {}
+
+  PathKind Examine(const Path& path) override { return disk_->Examine(path); }
+  TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
+  FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
+  std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {
+    return disk_->HoldFolder(folder);
+  }
+  std::unique_ptr<RandomAccessFile> OpenForRead(const Path& path) override {
+    std::unique_ptr<RandomAccessFile> file = disk_->OpenForRead(path);
+    if (path.extension() == ".big") change_(path);
+    return file;
+  }
+  void WriteDurably(const Path& path, std::span<const uint8_t> bytes, const Path& like) override {
+    disk_->WriteDurably(path, bytes, like);
+  }
+  void Rename(const Path& from, const Path& to) override { disk_->Rename(from, to); }
+  void Remove(const Path& path) override { disk_->Remove(path); }
+
+ private:
+  std::unique_ptr<FileSystem> disk_;
+  std::function<void(const Path&)> change_;
+};
+
+// In-process: the moment between the open and the end of the reading cannot
+// be hit from outside.
+TEST(HostileFolderTest, AnArchiveThatChangesWhileItIsReadFailsTheRun) {
+  const std::pair<const char*, std::function<void(const Path&)>> changes[] = {
+      {"grown", [](const Path& path) {
+         std::FILE* file = std::fopen(path.c_str(), "ab");
+         std::fputc(0, file);
+         std::fclose(file);
+       }},
+      {"replaced", [](const Path& path) {
+         std::filesystem::copy_file(path, path.string() + ".new");
+         std::filesystem::rename(path.string() + ".new", path);
+       }},
+      {"removed", [](const Path& path) { std::filesystem::remove(path); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    const TempFolder folder;
+    folder.Write("zdata_02.big", SampleArchive(2));
+    folder.Write("fifa.fat", {1});
+    ChangingArchives files(change);
+    const FolderSnapshot before = Snapshot(folder.path(), ".big");
+    testing::RecordingProgress progress;
+    EXPECT_EQ(Form_Load(files, folder.path(), progress), 2);
+    EXPECT_EQ(progress.error, (folder / "zdata_02.big").string() +
+                                  " changed while it was being read; run again when nothing is "
+                                  "writing to it.");
+    EXPECT_EQ(Snapshot(folder.path(), ".big"), before);
+  }
+}
+
+}  // namespace
+}  // namespace bigindex
