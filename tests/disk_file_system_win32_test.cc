@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -59,6 +60,21 @@ TEST_F(Win32FileSystemTest, AFileHeldOpenByAnotherProgramIsInUse) {
     EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kInUse);
   }
   EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kWritable);
+}
+
+// A mutex is its owner thread's again and again: the second holder here is
+// another thread, as another run would be another process.
+TEST_F(Win32FileSystemTest, AHeldFolderIsRefusedToAnotherHolderUntilReleased) {
+  std::unique_ptr<FolderHold> hold = files_->HoldFolder(folder_.path());
+  ASSERT_NE(hold, nullptr);
+  const auto held_elsewhere = [&] {
+    bool refused = false;
+    std::thread([&] { refused = files_->HoldFolder(folder_.path()) == nullptr; }).join();
+    return refused;
+  };
+  EXPECT_TRUE(held_elsewhere());
+  hold.reset();
+  EXPECT_FALSE(held_elsewhere());
 }
 
 TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {

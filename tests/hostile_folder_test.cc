@@ -41,8 +41,8 @@ using Path = std::filesystem::path;
 constexpr const char* kNobody = "65534";
 
 ProgramResult RunAsNobody(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"--reuid", kNobody, "--regid", kNobody, "--clear-groups",
-                                      BigindexExecutable().string()};
+  std::vector<std::string> command = {"--reuid", kNobody,          "--regid",
+                                      kNobody,   "--clear-groups", BigindexExecutable().string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand("/usr/bin/setpriv", command);
 }
@@ -94,10 +94,14 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
   const bool nobody = NobodyCanRunTheProgram();
   const Failure cases[] = {
       {"dangling link at an archive's name",
-       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big"); },
+       [](const TempFolder& f) {
+         std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big");
+       },
        RunIn, "Cannot read FOLDER/zdata_03.big: it is a link to a file that is not there"},
       {"link loop at an archive's name",
-       [](const TempFolder& f) { std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big"); },
+       [](const TempFolder& f) {
+         std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
+       },
        RunIn, "Cannot examine FOLDER/zdata_03.big: Too many levels of symbolic links."},
       {"FIFO at an archive's name",
        [](const TempFolder& f) { ASSERT_EQ(::mkfifo((f / "zdata_03.big").c_str(), 0644), 0); },
@@ -173,7 +177,9 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
        "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; is it the game's "
        "data folder?"},
       {"empty folder argument", [](const TempFolder&) {},
-       [](const TempFolder&) { return RunCommand(BigindexExecutable(), {"--no-window", ""}); },
+       [](const TempFolder&) {
+         return RunCommand(BigindexExecutable(), {"--no-window", ""});
+       },
        "bigindex: an empty folder name was given; see bigindex --help."},
   };
   for (const Failure& c : cases) {
@@ -225,14 +231,15 @@ TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
   const uint32_t count = 1 << 24;
   const TempFolder folder;
   for (int slot = 1; slot <= 11; ++slot) {
-    const std::string name = "zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big";
+    const std::string name =
+        "zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big";
     folder.Write(name, ArchiveBuilder().DeclareCount(count).Build());
     std::filesystem::resize_file(folder / name, 16 + 9 * uint64_t{count});
   }
-  const ProgramResult result = RunCommand(
-      "/usr/bin/prlimit", {"--as=268435456", "--", BigindexExecutable().string(), "--no-window",
-                           folder.path().string()},
-      std::chrono::seconds(20));
+  const ProgramResult result = RunCommand("/usr/bin/prlimit",
+                                          {"--as=268435456", "--", BigindexExecutable().string(),
+                                           "--no-window", folder.path().string()},
+                                          std::chrono::seconds(20));
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "bigindex: fifa.fat would be 2214594124 bytes for the 184549376 entries of the "
@@ -252,7 +259,8 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
   std::vector<uint8_t> cut = ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
   cut.resize(cut.size() - 2);
   const Warned cases[] = {
-      {"five bytes", {1, 2, 3, 4, 5},
+      {"five bytes",
+       {1, 2, 3, 4, 5},
        "is only 5 bytes long, too short to hold a directory, so it is indexed with no entries."},
       {"the last entry's data cut off", cut,
        "is cut short: entry 2 needs 4 bytes from byte " + std::to_string(cut.size() - 2) +
@@ -266,8 +274,8 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
     std::filesystem::create_directory(folder / "zdata_05.big");
     const ProgramResult run = RunBigindexIn(folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "bigindex: warning: " + (folder / "zdata_03.big").string() + " " +
-                           c.warning + "\n");
+    EXPECT_EQ(run.err,
+              "bigindex: warning: " + (folder / "zdata_03.big").string() + " " + c.warning + "\n");
     const auto expected = ExpectedIndexFiles(folder, {1, 3});
     for (const auto& [name, bytes] : expected) EXPECT_EQ(folder.Read(name), bytes) << name;
     EXPECT_FALSE(folder.Has("zdata_05.bh"));
@@ -276,9 +284,12 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
     EXPECT_EQ(check.status, 0) << check.err;
     std::string note = c.warning;
     note.pop_back();
-    EXPECT_EQ(check.out, "zdata_01.bh: up to date\nzdata_03.bh: up to date\nfifa.fat: up to date\n"
-                         "note: zdata_03.big " + note + "\n"
-                         "note: zdata_05.big is a folder, not an archive, so it is skipped\n");
+    EXPECT_EQ(check.out,
+              "zdata_01.bh: up to date\nzdata_03.bh: up to date\nfifa.fat: up to date\n"
+              "note: zdata_03.big " +
+                  note +
+                  "\n"
+                  "note: zdata_05.big is a folder, not an archive, so it is skipped\n");
   }
 }
 
@@ -304,12 +315,13 @@ TEST(HostileFolderTest, ReplacedIndexFilesKeepTheirPermissionBits) {
 TEST(HostileFolderTest, CheckWhoseReportCannotBeWrittenFails) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
-  const ProgramResult result = RunCommand(
-      "/bin/sh", {"-c", "exec \"$0\" --check \"$1\" > /dev/full", BigindexExecutable().string(),
-                  folder.path().string()});
+  const ProgramResult result =
+      RunCommand("/bin/sh", {"-c", "exec \"$0\" --check \"$1\" > /dev/full",
+                             BigindexExecutable().string(), folder.path().string()});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "bigindex: Cannot write the report to the standard output: No space left "
-                        "on device.\n");
+  EXPECT_EQ(result.err,
+            "bigindex: Cannot write the report to the standard output: No space left "
+            "on device.\n");
 }
 
 // Started through a link in the data folder without a folder argument, it
@@ -356,12 +368,14 @@ class ChangingArchives final : public FileSystem {
 // be hit from outside.
 TEST(HostileFolderTest, AnArchiveThatChangesWhileItIsReadFailsTheRun) {
   const std::pair<const char*, std::function<void(const Path&)>> changes[] = {
-      {"grown", [](const Path& path) {
+      {"grown",
+       [](const Path& path) {
          std::FILE* file = std::fopen(path.c_str(), "ab");
          std::fputc(0, file);
          std::fclose(file);
        }},
-      {"replaced", [](const Path& path) {
+      {"replaced",
+       [](const Path& path) {
          std::filesystem::copy_file(path, path.string() + ".new");
          std::filesystem::rename(path.string() + ".new", path);
        }},
