@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/run.h"
+#include "platform/error.h"
 #include "support/archive_builder.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"
@@ -199,6 +200,20 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(Snapshot(folder.path()), before);
+  }
+}
+
+// A FIFO put where an archive was, after the run looked: opening it must not
+// wait for a writer that never comes.
+TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
+  const TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "zdata_01.big").c_str(), 0644), 0);
+  try {
+    NewDiskFileSystem()->OpenForRead(folder / "zdata_01.big");
+    ADD_FAILURE() << "opened";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(),
+              "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
   }
 }
 
