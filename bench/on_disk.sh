@@ -46,15 +46,22 @@ if [ "$wine" -eq 1 ]; then
   export WINEPREFIX=$PWD/build/mingw/wine-prefix WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
   [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i >/dev/null 2>&1
-  wineserver -p
+  wineserver -p >/dev/null 2>&1
+  wine "$exe" --version >/dev/null  # the first program after the server starts loads more
 fi
+
+# A disk that takes no time: what is left is the view's own cost, FUSE's
+# round trip for each request, which Wine's many lookups and listings of the
+# folder make larger than the native build's.
+instant=4096,0.001,1000000
 
 make_folder "$shown" "${disk_args[@]}"
 mkdir -p "$view"
 : >"$results"
 
+# mount_disk PROFILE
 mount_disk() {
-  "$tools/bench_slowdisk" --disk "$disk" --stats "$stats" "$shown" "$view" 2>/dev/null &
+  "$tools/bench_slowdisk" --disk "$1" --stats "$stats" "$shown" "$view" 2>/dev/null &
   daemon=$!
   for ((wait = 0; wait < 500; ++wait)); do
     mountpoint -q "$view" && return
@@ -77,7 +84,7 @@ measure_on_disk() {
   local label="$1" timing
   shift
   "$tools/bench_evict" "$shown"
-  mount_disk
+  mount_disk "${profile:-$disk}"
   timing=$("$tools/bench_measure" "$@")
   unmount_disk
   echo "$label cold $timing $(cat "$stats")" >>"$results"
@@ -91,13 +98,14 @@ measure_off_disk() {
 }
 
 programs="A, B, C"
-[ "$wine" -eq 1 ] && programs="A, A under Wine, Wine's start-up, B, C"
+[ "$wine" -eq 1 ] && programs="A, A under Wine, Wine's start-up, A under Wine on an instant disk, B, C"
 echo "measuring on the emulated disk $disk: $reps repetitions of $programs" >&2
 for ((rep = 1; rep <= reps; ++rep)); do
   measure_on_disk A "$bin/bigindex" --no-window "$view"
   if [ "$wine" -eq 1 ]; then
     measure_on_disk W wine "$exe" --no-window "Z:${view//\//\\}"
     measure_off_disk V wine "$exe" --version
+    profile=$instant measure_on_disk I wine "$exe" --no-window "Z:${view//\//\\}"
   fi
   measure_on_disk B "$tools/bench_limit" "$view"
   measure_on_disk C "$tools/bench_read_all" "$view"
@@ -127,6 +135,7 @@ if [ "$wine" -eq 1 ]; then
   beyond_start=$(awk -v w="$(median W cold)" -v v="$(median V cold)" 'BEGIN { print w - v }')
   printf '%-44s %9.3f\n' "   Wine's own start-up (bigindex.exe --version)" "$(median V cold)"
   printf '%-44s %9.3f\n' "   bigindex.exe beyond Wine's start-up (W)" "$beyond_start"
+  row I "   the same on a disk that takes no time"
 fi
 row B "B  bench_limit"
 row C "C  bench_read_all (every byte)"
