@@ -1,10 +1,12 @@
 # The part of bench/run that measures on an emulated disk (--disk PROFILE):
 # sourced by it after the native build, with its options, make_folder,
-# median and ratio. Every run is cold: the archives' folder is evicted from
-# the page cache and shown afresh through bench_slowdisk, mounted for that
-# run alone, which also gives the run's requests, bytes and most requests in
-# flight. A and B replace their index files through the view; the disk times
-# reads only.
+# median and ratio. Every run is cold: the archives' folder is shown afresh
+# through bench_slowdisk, mounted for that run alone, so that nothing of the
+# view is cached and every read pays the emulated disk; the mount also gives
+# the run's requests, bytes and most requests in flight. The folder itself is
+# kept in the page cache, so that the emulated disk is the only one paid: a
+# cold folder would add the real disk's latency to every emulated read. A and
+# B replace their index files through the view; the disk times reads only.
 
 # 10 archives of 500 to 1 500 entries, about 633 MB and 10 000 entries.
 disk_args=(--archives 10 --entries 500 1500 --bytes 633000000)
@@ -83,7 +85,7 @@ unmount_disk() {
 measure_on_disk() {
   local label="$1" timing
   shift
-  "$tools/bench_evict" "$shown"
+  "$tools/bench_read_all" "$shown" >/dev/null
   mount_disk "${profile:-$disk}"
   timing=$("$tools/bench_measure" "$@")
   unmount_disk

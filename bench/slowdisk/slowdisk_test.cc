@@ -56,6 +56,7 @@ class MountedDisk {
   void Mount(const std::string& profile) {
     daemon_ = ::fork();
     if (daemon_ == 0) {
+      ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);  // its report is in the stats file
       const std::string shown = folder_ / "shown", view = folder_ / "view",
                         stats = folder_ / "stats";
       ::execl(SLOWDISK_PROGRAM, SLOWDISK_PROGRAM, "--disk", profile.c_str(), "--stats",
