@@ -135,7 +135,7 @@ row A "A  bigindex --no-window"
 if [ "$wine" -eq 1 ]; then
   row W "A  bigindex.exe --no-window, under Wine"
   beyond_start=$(awk -v w="$(median W cold)" -v v="$(median V cold)" 'BEGIN { print w - v }')
-  printf '%-44s %9.3f\n' "   Wine's own start-up (bigindex.exe --version)" "$(median V cold)"
+  printf '%-44s %9.3f\n' "   Wine's start-up (bigindex.exe --version)" "$(median V cold)"
   printf '%-44s %9.3f\n' "   bigindex.exe beyond Wine's start-up (W)" "$beyond_start"
   row I "   the same on a disk that takes no time"
 fi
@@ -149,7 +149,7 @@ ratio_row() {
   local target=""
   [ "$disk" = sata ] && target=$4
   [ "$disk" = hdd ] && target=$5
-  printf '%-44s %9s   %s\n' "$1" "$(ratio "$2" "$3")" "$target"
+  printf '%-44s %9s%s\n' "$1" "$(ratio "$2" "$3")" "${target:+   $target}"
 }
 ratio_row "A/B" "$(median A cold)" "$(median B cold)" "target <= 1.2" ""
 ratio_row "A/C" "$(median A cold)" "$(median C cold)" "target <= 0.5" "target <= 1"
