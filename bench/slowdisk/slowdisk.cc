@@ -69,10 +69,10 @@ void* Init(fuse_conn_info* connection, fuse_config* config) {
   // fresh mount, or a fresh open, starts cold.
   config->kernel_cache = 0;
   config->auto_cache = 0;
-  // Names, attributes and listings are not the disk's to time: the kernel
-  // keeps them once looked up, as a disk's file system keeps its metadata in
-  // memory, and every change goes through this view, which updates them.
-  // (Wine looks a missing name up several times and lists the folder for it.)
+  // Names and attributes are not the disk's to time: the kernel keeps them
+  // once looked up, as a disk's file system keeps its metadata in memory,
+  // and every change goes through this view, which updates them. (Wine looks
+  // a missing name up several times.)
   config->entry_timeout = config->attr_timeout = config->negative_timeout = 3600;
   return fuse_get_context()->private_data;
 }
@@ -162,9 +162,8 @@ int SetTimes(const char* path, const timespec times[2], fuse_file_info*) {
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
-  if (flags != 0) return -EINVAL;
   const int folder = TheView().folder;
-  return Result(::renameat(folder, Relative(from), folder, Relative(to)));
+  return Result(::renameat2(folder, Relative(from), folder, Relative(to), flags));
 }
 
 int Unlink(const char* path) { return Result(::unlinkat(TheView().folder, Relative(path), 0)); }
@@ -173,8 +172,6 @@ int OpenFolder(const char* path, fuse_file_info* file) {
   const int fd = ::openat(TheView().folder, Relative(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -errno;
   file->fh = reinterpret_cast<uint64_t>(new OpenFile{fd, 0});
-  file->cache_readdir = 1;
-  file->keep_cache = 1;
   return 0;
 }
 
