@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the options and paths are bench/run's
 # The part of bench/run that measures on an emulated disk (--disk PROFILE):
 # sourced by it after the native build, with its options, make_folder,
 # median and ratio. Every run is cold: the archives' folder is shown afresh
@@ -65,7 +66,7 @@ mkdir -p "$view"
 mount_disk() {
   "$tools/bench_slowdisk" --disk "$1" --stats "$stats" "$shown" "$view" 2>/dev/null &
   daemon=$!
-  for ((wait = 0; wait < 500; ++wait)); do
+  for ((tries = 0; tries < 500; ++tries)); do
     mountpoint -q "$view" && return
     sleep 0.02
   done
