@@ -60,13 +60,24 @@ TEST_F(FolderCheckTest, MissingAndBlockedIndexFilesAreNotUpToDate) {
   ExpectNothingChanged();
 }
 
-TEST_F(FolderCheckTest, FolderThatIsNotThereIsAFailure) {
-  files_.folders.clear();
-  try {
-    CheckFolder(files_, kFolder);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(kFolder) + ": there is no such folder.");
+TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {
+  const std::filesystem::path archive = ArchivePath(kFolder, 3);
+  const struct {
+    std::filesystem::path folder;
+    std::string reason;
+  } cases[] = {
+      {"/elsewhere", "there is no such folder."},
+      {archive,
+       "it is a file, not a folder; give the data folder that holds the archives, or put "
+       "bigindex in that folder and double-click it."},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckFolder(files_, c.folder);
+      ADD_FAILURE() << "no error for " << c.folder;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(c.folder) + ": " + c.reason);
+    }
   }
 }
 

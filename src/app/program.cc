@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -23,7 +24,14 @@ constexpr int kFailure = 2;
 
 std::filesystem::path WorkFolder(const CommandLine& line) {
   if (!line.folder) return ProgramFolder();
-  return std::filesystem::absolute(PathFromUtf8(*line.folder));
+  return AbsoluteFolder(PathFromUtf8(*line.folder));
+}
+
+// Whoever asks for the terminal reads the answer there.
+bool WantsWindow(const std::vector<std::string>& arguments) {
+  return std::ranges::none_of(arguments, [](const std::string& argument) {
+    return argument == "--no-window" || argument == "--check";
+  });
 }
 
 // The window, or the terminal when asked for or when there is no display.
@@ -31,7 +39,7 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   if (!line.no_window) {
     std::string why_not;
     if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
-    std::fprintf(stderr, "bigindex: %s, so the run is shown in text mode.\n", why_not.c_str());
+    PrintError(stderr, why_not + ", so the run is shown in text mode.");
   }
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
@@ -42,12 +50,12 @@ int RunCheck(const CommandLine& line) {
   try {
     const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
     const FolderCheck check = CheckFolder(*files, WorkFolder(line));
-    for (const std::string& text : check.lines) std::puts(text.c_str());
+    for (const std::string& text : check.lines) WriteText(stdout, text + "\n");
     return check.up_to_date ? 0 : 1;
   } catch (const Error& error) {
-    std::fprintf(stderr, "bigindex: %s\n", error.what());
+    PrintError(stderr, error.what());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "bigindex: the check failed: %s.\n", error.what());
+    PrintError(stderr, std::string("the check failed: ") + error.what() + ".");
   }
   return kFailure;
 }
@@ -59,7 +67,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
   try {
     line = ParseCommandLine(arguments);
   } catch (const Error& error) {
-    std::fprintf(stderr, "bigindex: %s\n", error.what());
+    PrintError(stderr, error.what());
+    if (WantsWindow(arguments)) ShowCommandLineError(error.what());
     return kFailure;
   }
   if (line.help) {

@@ -36,6 +36,20 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& target) {
   }
 }
 
+// Else a mistyped folder would pass for one without archives, and an archive
+// dropped on the program (which hands it over as the folder) would fail at the
+// first write with "Path not found".
+void CheckIsFolder(FileSystem& files, const std::filesystem::path& folder) {
+  if (files.InspectTarget(folder) == TargetState::kMissing) {
+    throw Error("Cannot use " + DisplayPath(folder) + ": there is no such folder.");
+  }
+  if (files.IsFile(folder)) {
+    throw Error("Cannot use " + DisplayPath(folder) +
+                ": it is a file, not a folder; give the data folder that holds the archives, or "
+                "put bigindex in that folder and double-click it.");
+  }
+}
+
 // Temporary files that a run killed before its renames left behind.
 void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
@@ -56,10 +70,7 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
 std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder) {
-  // Else a mistyped folder would pass for one without archives.
-  if (files.InspectTarget(folder) == TargetState::kMissing) {
-    throw Error("Cannot use " + DisplayPath(folder) + ": there is no such folder.");
-  }
+  CheckIsFolder(files, folder);
   std::vector<int> slots;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     if (files.IsFile(ArchivePath(folder, slot))) slots.push_back(slot);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/layout.h"
+#include "app/message_box_text.h"
 #include "app/resource_ids.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -42,6 +43,11 @@ int ScreenDotsPerInch() {
   const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
   ::ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : kStandardDotsPerInch;
+}
+
+void ShowErrorBox(HWND owner, const std::string& message) {
+  ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle,
+                MB_OK | MB_ICONERROR);
 }
 
 class Win32Window final : public Progress {
@@ -114,7 +120,7 @@ class Win32Window final : public Progress {
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);
-    ShowMessage(message, MB_OK | MB_ICONERROR);
+    ShowErrorBox(window_, message);
   }
 
  private:
@@ -192,5 +198,7 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   if (!window->Create(instance)) return Fail(why_not, "the window cannot be created");
   return window;
 }
+
+void ShowCommandLineError(const std::string& message) { ShowErrorBox(nullptr, message); }
 
 }  // namespace bigindex

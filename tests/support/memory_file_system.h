@@ -38,9 +38,15 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> read_only;
   std::set<std::filesystem::path> in_use;
   std::set<std::filesystem::path> folders;
+  // Folders in which the account may not write: every change there is refused.
+  std::set<std::filesystem::path> unwritable;
 
-  // The next call of operation after count more succeed fails with Error.
-  void FailAfter(Operation operation, int count);
+  // A lasting fault throws Error; a passing one PassingError, as for a file
+  // that another program holds open for a moment.
+  enum class Fault { kLasting, kPassing };
+
+  // The next times calls of operation after count more succeed fail.
+  void FailAfter(Operation operation, int count, Fault fault = Fault::kLasting, int times = 1);
   int Calls(Operation operation) const;
 
   bool IsFile(const std::filesystem::path& path) override;
@@ -55,7 +61,14 @@ class MemoryFileSystem final : public FileSystem {
   void Count(Operation operation, const std::filesystem::path& path);
 
   std::map<Operation, int> calls_;
-  std::map<Operation, int> fail_at_;
+  void CheckWritable(const std::filesystem::path& path) const;
+
+  struct Failure {
+    int first_call;
+    int last_call;
+    Fault fault;
+  };
+  std::map<Operation, Failure> failures_;
 };
 
 }  // namespace bigindex::testing

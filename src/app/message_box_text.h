@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bigindex {
+
+// The text of a message box (one paragraph), broken into lines of at most columns characters.
+// A message box breaks lines only at spaces, so a long path would widen it
+// past the screen and push the reason out of sight: words longer than a line
+// are broken after a path separator (or, without one, at the line's end).
+std::string WrapForMessageBox(std::string_view text, size_t columns = 60);
+
+}  // namespace bigindex
