@@ -42,6 +42,8 @@ TEST(WrapForMessageBoxTest, LinesFitAndLongPathsBreakAfterASeparator) {
       // Characters, not bytes: ñ is two bytes and one column.
       {"ñññ ñ", 5, "ñññ ñ"},
       {"/ñññ/ñññ/ñññ", 9, "/ñññ/ñññ/\nñññ"},
+      // Carriage returns are line breaks already; blank lines stay.
+      {"first line\r\rthird line", 6, "first\nline\r\rthird\nline"},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapForMessageBox(c.text, c.columns), c.wrapped) << c.text;
 }

@@ -40,9 +40,7 @@ std::vector<std::string_view> Pieces(std::string_view word, size_t columns) {
   return pieces;
 }
 
-}  // namespace
-
-std::string WrapForMessageBox(std::string_view text, size_t columns) {
+std::string WrapLine(std::string_view text, size_t columns) {
   std::string wrapped;
   size_t line = 0;  // characters on the last line so far
   size_t start = 0;
@@ -64,6 +62,19 @@ std::string WrapForMessageBox(std::string_view text, size_t columns) {
     start = end + 1;
   }
   return wrapped;
+}
+
+}  // namespace
+
+std::string WrapForMessageBox(std::string_view text, size_t columns) {
+  std::string wrapped;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find('\r', start), text.size());
+    wrapped += WrapLine(text.substr(start, end - start), columns);
+    if (end == text.size()) return wrapped;
+    wrapped += '\r';
+    start = end + 1;
+  }
 }
 
 }  // namespace bigindex

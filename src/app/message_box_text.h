@@ -5,7 +5,8 @@
 
 namespace bigindex {
 
-// The text of a message box (one paragraph), broken into lines of at most columns characters.
+// The text of a message box, broken into lines of at most columns characters;
+// its carriage returns stay the line breaks they are.
 // A message box breaks lines only at spaces, so a long path would widen it
 // past the screen and push the reason out of sight: words longer than a line
 // are broken after a path separator (or, without one, at the line's end).

@@ -49,7 +49,8 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
 int RunCheck(const CommandLine& line) {
   try {
     const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-    const FolderCheck check = CheckFolder(*files, WorkFolder(line));
+    const std::filesystem::path folder = WorkFolder(line);
+    const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
     for (const std::string& text : check.lines) WriteText(stdout, text + "\n");
     return check.up_to_date ? 0 : 1;
   } catch (const Error& error) {
@@ -84,7 +85,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
   Progress& progress = *display;
   try {
     const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-    return Form_Load(*files, WorkFolder(line), progress);
+    const std::filesystem::path folder = WorkFolder(line);
+    return Form_Load(*files, folder, progress, VirtualStoreFolder(folder));
   } catch (const Error& error) {
     progress.ShowError(error.what());
   } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/run_arithmetic.h"
+#include "app/virtual_store.h"
 #include "archive/big_reader.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
@@ -101,7 +102,7 @@ std::vector<IndexImage> BuildImages(FileSystem& files, const std::filesystem::pa
 }
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress) {
+              Progress& progress, const std::optional<std::filesystem::path>& virtual_store) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
   const std::vector<int> slots = FindArchives(files, folder);
@@ -117,16 +118,18 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   ReplaceFiles(files, folder, images);
   advance();
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
-  progress.ShowCompletion(CompletionMessage(elapsed.count(), DecimalSeparator()));
+  progress.ShowCompletion(CompletionMessage(elapsed.count(), DecimalSeparator()) +
+                          ShadowWarning(files, virtual_store));
 }
 
-int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress) {
+int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store) {
   try {
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
     progress.SetFillWidth(0);
     progress.Show();
-    Rigenera(files, folder, catalogue, progress);
+    Rigenera(files, folder, catalogue, progress, virtual_store);
     return 0;
   } catch (const Error& error) {
     progress.ShowError(error.what());

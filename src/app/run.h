@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/progress.h"
@@ -32,13 +33,16 @@ std::vector<IndexImage> BuildImages(FileSystem& files, const std::filesystem::pa
                                     const std::function<void()>& step);
 
 // The whole regeneration of the index files of folder, shown on progress.
-// Throws Error on any failure, with the folder as it was.
+// Throws Error on any failure, with the folder as it was. The completion
+// message names the copies of the folder's files in virtual_store, if any.
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress);
+              Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
 
 // Start-up and run: an empty catalogue, the display shown with an empty bar,
 // then the run. Returns the process's exit status; a failure is shown on
 // progress and gives 2.
-int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress);
+int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
 
 }  // namespace bigindex

@@ -113,7 +113,7 @@ class Win32Window final : public Progress {
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowMessage(message, MB_OK)) return;
+    if (ShowMessage(WrapForMessageBox(message), MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ std::filesystem::path PathFromUtf8(const std::string& text);
 // folder by the system's own rules: on Windows that includes network shares
 // (\\server\share), \\?\ paths and a drive's own current folder (Z:data).
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder);
+
+// Where Windows sends the writes that an old program (one without a
+// manifest, run by a standard user) makes into folder, and where such a
+// program then reads first: %LOCALAPPDATA%\VirtualStore\ and folder without
+// its drive, when folder lies under Program Files, Program Files (x86),
+// Windows or ProgramData. Nothing for any other folder, nor on Linux.
+std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder);
 
 // Writes UTF-8 text to the stream: as characters to a console, which would
 // garble the bytes in its own code page, and as the bytes to a file or pipe.

@@ -21,6 +21,11 @@ std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
   return std::filesystem::absolute(folder);
 }
 
+std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder) {
+  (void)folder;
+  return std::nullopt;
+}
+
 void WriteText(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }

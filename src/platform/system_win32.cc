@@ -21,6 +21,27 @@ HANDLE ConsoleOf(std::FILE* stream) {
              : nullptr;
 }
 
+// An environment variable's value, or nothing when it is not set.
+std::wstring Environment(const wchar_t* name) {
+  std::wstring value(::GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+  if (value.empty()) return value;
+  value.resize(::GetEnvironmentVariableW(name, value.data(), DWORD(value.size())));
+  return value;
+}
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// Whether path is root or lies inside it, as Windows compares names.
+bool LiesUnder(const std::wstring& path, const std::wstring& root) {
+  if (root.empty() || path.size() < root.size()) return false;
+  if (path.size() > root.size() && path[root.size()] != L'\\') return false;
+  return ::CompareStringOrdinal(path.data(), int(root.size()), root.data(), int(root.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
@@ -64,6 +85,25 @@ std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
     }
     full.resize(length);  // too small: length is the room needed
   }
+}
+
+std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder) {
+  std::filesystem::path preferred = folder;
+  preferred.make_preferred();
+  std::wstring full = WithoutTrailingSeparator(preferred.native());
+  if (full.starts_with(L"\\\\?\\")) full.erase(0, 4);
+  // Only folders on a drive are redirected, C:\Program Files\... to
+  // VirtualStore\Program Files\...
+  if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return std::nullopt;
+  const std::wstring store = Environment(L"LOCALAPPDATA");
+  if (store.empty()) return std::nullopt;
+  for (const wchar_t* root :
+       {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot", L"ProgramData"}) {
+    if (LiesUnder(full, WithoutTrailingSeparator(Environment(root)))) {
+      return std::filesystem::path(store) / L"VirtualStore" / full.substr(3);
+    }
+  }
+  return std::nullopt;
 }
 
 void WriteText(std::FILE* stream, std::string_view text) {
