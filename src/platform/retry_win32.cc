@@ -18,12 +18,15 @@ bool IsReadOnly(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-// Asks for the right to add a file to the folder: its access list decides,
-// whatever other programs are doing with the files in it.
+// Tries the right to add a file to the folder for real, with a file of its
+// own that vanishes when closed (even if the process is killed): a check of
+// the access list alone would miss a folder refused in other ways, such as a
+// file system mounted read-only or, under Wine, an immutable folder.
 bool RefusesNewFiles(const std::filesystem::path& folder) {
-  const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_ADD_FILE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const std::filesystem::path probe = folder / L"bigindex-access-probe.bigindex-tmp";
+  const HANDLE handle =
+      ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     ::CloseHandle(handle);
     return false;
