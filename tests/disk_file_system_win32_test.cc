@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/system.h"
 #include "platform/unicode_win32.h"
 #include "support/temp_folder.h"
 
@@ -127,6 +129,45 @@ TEST(UnicodeWin32Test, ErrorTextsAreSentencesWithoutTheirFullStop) {
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.back(), '.');
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+}
+
+TEST(SystemWin32Test, FoldersUnderTheVirtualisedRootsHaveAVirtualStore) {
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", L"C:\\Users\\me\\AppData\\Local");
+  ::SetEnvironmentVariableW(L"ProgramFiles(x86)", L"C:\\Program Files (x86)");
+  ::SetEnvironmentVariableW(L"SystemRoot", L"C:\\Windows");
+  const std::wstring store = L"C:\\Users\\me\\AppData\\Local\\VirtualStore\\";
+  const struct {
+    const wchar_t* folder;
+    std::optional<std::wstring> virtual_store;
+  } cases[] = {
+      {L"C:\\Program Files (x86)\\Giochi\\data", store + L"Program Files (x86)\\Giochi\\data"},
+      {L"c:\\program files (x86)\\Giochi\\data\\", store + L"program files (x86)\\Giochi\\data"},
+      {L"\\\\?\\C:\\Windows\\Giochi", store + L"Windows\\Giochi"},
+      {L"C:/Program Files (x86)/Giochi", store + L"Program Files (x86)\\Giochi"},
+      {L"C:\\Program Files (x86)x\\Giochi", std::nullopt},
+      {L"D:\\Giochi\\data", std::nullopt},
+      {L"\\\\server\\share\\Windows", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::filesystem::path> found = VirtualStoreFolder(c.folder);
+    ASSERT_EQ(found.has_value(), c.virtual_store.has_value()) << Utf8FromWide(c.folder);
+    if (found) {
+      EXPECT_EQ(found->native(), *c.virtual_store) << Utf8FromWide(c.folder);
+    }
+  }
+}
+
+TEST(SystemWin32Test, AFolderIsMadeAbsoluteAsWindowsDoes) {
+  const struct {
+    const wchar_t* given;
+    const wchar_t* absolute;
+  } cases[] = {
+      {L"\\\\server\\share\\Giochi\\data", L"\\\\server\\share\\Giochi\\data"},
+      {L"\\\\?\\C:\\Giochi\\data", L"\\\\?\\C:\\Giochi\\data"},
+      {L"C:\\Giochi\\x\\..\\data", L"C:\\Giochi\\data"},
+      {L"C:/Giochi/data", L"C:\\Giochi\\data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsoluteFolder(c.given).native(), c.absolute);
 }
 
 }  // namespace

@@ -206,6 +206,23 @@ TEST(EndToEndTest, CommandLine) {
   }
 }
 
+// As when an archive is dropped on the program: the same status and sentence
+// for a run and a check, nothing written.
+TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
+  const TempFolder folder;
+  folder.Write("zdata_02.big", SampleArchive(2));
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+  for (const char* mode : {"--no-window", "--check"}) {
+    const ProgramResult result = Bigindex({mode, (folder / "zdata_02.big").string()});
+    EXPECT_EQ(result.status, 2) << mode;
+    EXPECT_EQ(result.out, "") << mode;
+    EXPECT_NE(result.err.find("zdata_02.big: it is a file, not a folder; give the data folder"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
 TEST(EndToEndTest, MissingFolderIsAFailure) {
   const ProgramResult result = Bigindex({"--no-window", "/nonexistent/bigindex-folder"});
   EXPECT_EQ(result.status, 2);

@@ -61,13 +61,51 @@ TEST_F(FolderCheckTest, MissingAndBlockedIndexFilesAreNotUpToDate) {
   ExpectNothingChanged();
 }
 
-TEST_F(FolderCheckTest, FolderThatIsNotThereIsAFailure) {
-  files_.folders.clear();
-  try {
-    CheckFolder(files_, kFolder);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(kFolder) + ": there is no such folder.");
+TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
+  const std::filesystem::path store = "/store/Program Files (x86)/Game/data";
+  const std::string cure =
+      "note: the game may read these copies instead of the data folder's own files; delete "
+      "them (or move them into the data folder) to end it";
+  const Lines own = {"zdata_03.bh: up to date", "zdata_12.bh: up to date", "fifa.fat: up to date"};
+  EXPECT_EQ(CheckFolder(files_, kFolder, store).lines, own);  // no copies: no notes
+
+  files_.files[BhPath(store, 12)] = files_.files[BhPath(kFolder, 12)];
+  files_.files[ArchivePath(store, 3)] = {1, 2, 3};
+  FolderCheck check = CheckFolder(files_, kFolder, store);
+  Lines expected = own;
+  expected.insert(expected.end(),
+                  {"note: " + DisplayPath(ArchivePath(store, 3)) + ": a copy of the archive",
+                   "note: " + DisplayPath(BhPath(store, 12)) + ": up to date", cure});
+  EXPECT_EQ(check.lines, expected);
+  EXPECT_TRUE(check.up_to_date);
+
+  files_.files[FatPath(store)] = {1, 2};
+  check = CheckFolder(files_, kFolder, store);
+  EXPECT_EQ(check.lines.end()[-2],
+            "note: " + DisplayPath(FatPath(store)) + ": stale at byte 0: the fixed header differs");
+  EXPECT_FALSE(check.up_to_date);
+  ExpectNothingChanged();
+  EXPECT_TRUE(files_.files.contains(FatPath(store)));
+}
+
+TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {
+  const std::filesystem::path archive = ArchivePath(kFolder, 3);
+  const struct {
+    std::filesystem::path folder;
+    std::string reason;
+  } cases[] = {
+      {"/elsewhere", "there is no such folder."},
+      {archive,
+       "it is a file, not a folder; give the data folder that holds the archives, or put "
+       "bigindex in that folder and double-click it."},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckFolder(files_, c.folder);
+      ADD_FAILURE() << "no error for " << c.folder;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(c.folder) + ": " + c.reason);
+    }
   }
 }
 

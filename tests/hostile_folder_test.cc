@@ -161,7 +161,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
        "Cannot write in FOLDER: it lies on a read-only file system"},
       {"folder argument that names a file", [](const TempFolder&) {},
        [](const TempFolder& f) { return RunBigindexIn(f / "zdata_01.big"); },
-       "FOLDER/zdata_01.big is a file, not a folder"},
+       "Cannot use FOLDER/zdata_01.big: it is a file, not a folder"},
       {"folder argument that is a dangling link",
        [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
        [](const TempFolder& f) { return RunBigindexIn(f / "data"); },

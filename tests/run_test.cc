@@ -136,5 +136,21 @@ TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
   EXPECT_EQ(files_.Calls(Operation::kWrite), 0);
 }
 
+TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
+  const std::filesystem::path store = "/store/data";
+  EXPECT_EQ(Form_Load(files_, kFolder, progress_, store), 0);
+  EXPECT_EQ(progress_.completion.find("Copies"), std::string::npos);  // none yet
+
+  files_.files[FatPath(store)] = {1};
+  files_.files[BhPath(store, 12)] = {2};
+  EXPECT_EQ(Form_Load(files_, kFolder, progress_, store), 0);
+  const std::string warning = "\r\rCopies of this folder's files lie in " + DisplayPath(store) +
+                              ": zdata_12.bh, fifa.fat; the game may read these copies instead "
+                              "of the data folder's own files; delete them (or move them into "
+                              "the data folder) to end it.";
+  EXPECT_TRUE(progress_.completion.ends_with(warning)) << progress_.completion;
+  EXPECT_EQ(files_.files[FatPath(store)], std::vector<uint8_t>{1});
+}
+
 }  // namespace
 }  // namespace bigindex

@@ -4,6 +4,7 @@
 //
 //   make_data_folder FOLDER [--archives N] [--first-slot S] [--entries MIN MAX]
 //                           [--bytes TOTAL] [--seed SEED]
+//   make_data_folder --help
 
 #include <algorithm>
 #include <cstdint>
@@ -144,19 +145,26 @@ void WriteArchive(const Options& options, Random& random, int slot, uint64_t arc
   }
 }
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr,
+// On stderr with status 2 for a mistake, on stdout with 0 when asked for.
+[[noreturn]] void Usage(std::FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: make_data_folder FOLDER [--archives N] [--first-slot S] "
                "[--entries MIN MAX] [--bytes TOTAL] [--seed SEED]\n");
-  std::exit(2);
+  std::exit(status);
 }
+
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
 Options Parse(int argc, char** argv) {
   Options options;
   if (argc < 2) Usage();
   options.folder = argv[1];
+  // An option is never taken for the folder (a folder named -x is ./-x).
+  if (IsHelp(argv[1])) Usage(stdout, 0);
+  if (argv[1][0] == '-') Usage();
   for (int i = 2; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (IsHelp(flag)) Usage(stdout, 0);
     auto value = [&]() -> uint64_t {
       if (++i >= argc) Usage();
       return std::strtoull(argv[i], nullptr, 10);

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <utility>
+
 #include "platform/error.h"
 
 namespace bigindex {
@@ -30,6 +32,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   return line;
+}
+
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;  // also true for "", an empty argument
+  bool quoted = false;
+  for (const char c : line) {
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (in_word) words.push_back(std::exchange(word, {}));
+      in_word = false;
+    } else {
+      in_word = true;
+      if (c == '"') {
+        quoted = !quoted;
+      } else {
+        word += c;
+      }
+    }
+  }
+  if (in_word) words.push_back(word);
+  if (!words.empty()) words.erase(words.begin());  // the program's own name
+  return words;
 }
 
 std::string UsageText() {

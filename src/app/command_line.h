@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bigindex {
@@ -17,6 +18,15 @@ struct CommandLine {
 // Parses the arguments after the program's name. Throws Error for an unknown
 // option or a second folder.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The arguments of a Windows command line (the whole text, in UTF-8), without
+// the program's name. Spaces and tabs outside double quotes separate them; a
+// quote opens or closes a quoted part; every other character stands for
+// itself, the backslash included. No Windows file name holds a quote, so a
+// backslash before one is a folder's last separator, as in
+// "C:\Giochi\data\" --no-window, never the escaped quote that the C runtime
+// would read there.
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line);
 
 // The --help text.
 std::string UsageText();

@@ -5,6 +5,7 @@
 
 #include "app/index_check.h"
 #include "app/run.h"
+#include "app/virtual_store.h"
 #include "platform/error.h"
 
 namespace bigindex {
@@ -40,6 +41,11 @@ std::optional<std::string> Difference(FileSystem& files, const IndexImage& image
   return DescribeDifference(kind, image.bytes, start.bytes, start.size);
 }
 
+// fifa.fat's image comes last.
+IndexKind KindOf(const std::vector<IndexImage>& images, const IndexImage& image) {
+  return &image == &images.back() ? IndexKind::kFat : IndexKind::kBh;
+}
+
 std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
 
 void AddNote(FolderCheck& check, const std::string& text) {
@@ -63,9 +69,30 @@ void AddNotes(FileSystem& files, const std::filesystem::path& folder, const Foun
   }
 }
 
+// A copy of an index file is compared with the image it shadows; a copy of an
+// archive is only named, since the game would read it whole.
+void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
+                    const std::vector<IndexImage>& images, FolderCheck& check) {
+  const std::vector<std::filesystem::path> shadows = ShadowFiles(files, store);
+  for (const std::filesystem::path& shadow : shadows) {
+    std::string state = "a copy of the archive";
+    const auto image = std::ranges::find(images, shadow.filename(),
+                                         [](const IndexImage& i) { return i.path.filename(); });
+    if (image != images.end()) {
+      const std::optional<std::string> difference =
+          Difference(files, {shadow, image->bytes}, KindOf(images, *image));
+      check.up_to_date = check.up_to_date && !difference;
+      state = difference.value_or("up to date");
+    }
+    check.lines.push_back("note: " + DisplayPath(shadow) + ": " + state);
+  }
+  if (!shadows.empty()) check.lines.push_back("note: " + ShadowCure());
+}
+
 }  // namespace
 
-FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) {
+FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
+                        const std::optional<std::filesystem::path>& virtual_store) {
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
   // Held, so that a run cannot replace the files half way through the check.
@@ -75,12 +102,12 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder) 
   const std::vector<IndexImage>& images = rebuild.images;
   FolderCheck check;
   for (const IndexImage& image : images) {
-    const IndexKind kind = &image == &images.back() ? IndexKind::kFat : IndexKind::kBh;
-    const std::optional<std::string> difference = Difference(files, image, kind);
+    const std::optional<std::string> difference = Difference(files, image, KindOf(images, image));
     check.up_to_date = check.up_to_date && !difference;
     check.lines.push_back(FileName(image.path) + ": " + difference.value_or("up to date"));
   }
   AddNotes(files, folder, found, rebuild, check);
+  if (virtual_store) AddShadowNotes(files, *virtual_store, images, check);
   return check;
 }
 

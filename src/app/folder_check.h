@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ struct FolderCheck {
 // Reads the archives of folder exactly as a run does and compares each index
 // image with the file on disk. Writes nothing. Throws Error on the failures
 // that would end a run before it changes anything, except that an index file
-// that a run may not replace is still read and compared.
-FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder);
+// that a run may not replace is still read and compared. Copies of the
+// folder's files in virtual_store get notes; a copy of an index file that
+// differs from its image counts as stale, since the game may read it.
+FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
+                        const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
 
 }  // namespace bigindex

@@ -6,9 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/unicode_win32.h"
 
@@ -29,9 +28,9 @@ void ReopenOnConsole(std::FILE* stream, DWORD which) {
 }
 
 // For the program's lifetime: standard output and error that lack a handle
-// are sent to the parent's console, which shows UTF-8 meanwhile. Double-
-// clicked, there is no parent console and the streams stay without a target;
-// writes to them then fail quietly.
+// are sent to the parent's console (which is written in UTF-16, see
+// WriteText). Double-clicked, there is no parent console and the streams stay
+// without a target; writes to them then fail quietly.
 class ParentConsole {
  public:
   ParentConsole() {
@@ -41,38 +40,21 @@ class ParentConsole {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
     if (!has_out) ReopenOnConsole(stdout, STD_OUTPUT_HANDLE);
     if (!has_err) ReopenOnConsole(stderr, STD_ERROR_HANDLE);
-    saved_code_page_ = ::GetConsoleOutputCP();
-    ::SetConsoleOutputCP(CP_UTF8);
   }
   ParentConsole(const ParentConsole&) = delete;
   ParentConsole& operator=(const ParentConsole&) = delete;
   ~ParentConsole() {
     std::fflush(stdout);
     std::fflush(stderr);
-    // The console is the user's: leave it with the code page it had.
-    if (saved_code_page_ != 0) ::SetConsoleOutputCP(saved_code_page_);
   }
-
- private:
-  UINT saved_code_page_ = 0;
 };
-
-// The C runtime reads "C:\Calcio ñ\" (a quoted folder with its trailing
-// backslash, as cmd's completion writes it) as C:\Calcio ñ" with an escaped
-// quote. No Windows file name holds a quote, so one at the end of a folder
-// argument can only be that backslash.
-std::string ArgumentFromWide(std::wstring argument) {
-  if (argument.size() > 1 && argument.front() != L'-' && argument.back() == L'"') {
-    argument.back() = L'\\';
-  }
-  return bigindex::Utf8FromWide(argument);
-}
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+// The command line is read whole, not from argv: the C runtime's rules take
+// the backslash of "C:\Giochi\data\" for an escaped quote.
+int wmain(int, wchar_t**) {
   const ParentConsole console;
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(ArgumentFromWide(argv[i]));
-  return bigindex::RunProgram(arguments);
+  return bigindex::RunProgram(
+      bigindex::SplitWindowsCommandLine(bigindex::Utf8FromWide(::GetCommandLineW())));
 }

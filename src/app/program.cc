@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,11 +28,14 @@ constexpr int kFailure = 2;
 
 std::filesystem::path WorkFolder(const CommandLine& line) {
   if (!line.folder) return ProgramFolder();
-  const std::filesystem::path given = PathFromUtf8(*line.folder);
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::absolute(given, error);
-  if (error) throw Error("Cannot use " + DisplayPath(given) + ": " + error.message() + ".");
-  return folder;
+  return AbsoluteFolder(PathFromUtf8(*line.folder));
+}
+
+// Whoever asks for the terminal reads the answer there.
+bool WantsWindow(const std::vector<std::string>& arguments) {
+  return std::ranges::none_of(arguments, [](const std::string& argument) {
+    return argument == "--no-window" || argument == "--check";
+  });
 }
 
 // Runs action; any failure becomes one sentence on show, and status 2. Never
@@ -54,16 +58,14 @@ int Guarded(const std::function<int()>& action,
   return kFailure;
 }
 
-void ShowOnStderr(const std::string& message) {
-  std::fprintf(stderr, "bigindex: %s\n", message.c_str());
-}
+void ShowOnStderr(const std::string& message) { PrintError(stderr, message); }
 
 // The window, or the terminal when asked for or when there is no display.
 std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   if (!line.no_window) {
     std::string why_not;
     if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
-    std::fprintf(stderr, "bigindex: %s, so the run is shown in text mode.\n", why_not.c_str());
+    PrintError(stderr, why_not + ", so the run is shown in text mode.");
   }
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
@@ -74,8 +76,9 @@ int RunCheck(const CommandLine& line) {
   return Guarded(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-        const FolderCheck check = CheckFolder(*files, WorkFolder(line));
-        for (const std::string& text : check.lines) std::puts(text.c_str());
+        const std::filesystem::path folder = WorkFolder(line);
+        const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
+        for (const std::string& text : check.lines) WriteText(stdout, text + "\n");
         // A report lost on a full disk must not pass for one written.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
           throw Error(std::string("Cannot write the report to the standard output: ") +
@@ -95,7 +98,10 @@ int RunProgram(const std::vector<std::string>& arguments) {
         line = ParseCommandLine(arguments);
         return 0;
       },
-      ShowOnStderr);
+      [&](const std::string& message) {
+        PrintError(stderr, message);
+        if (WantsWindow(arguments)) ShowCommandLineError(message);
+      });
   if (parsed != 0) return parsed;
   if (line.help) {
     std::fputs(UsageText().c_str(), stdout);
@@ -111,7 +117,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
   return Guarded(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-        return Form_Load(*files, WorkFolder(line), progress);
+        const std::filesystem::path folder = WorkFolder(line);
+        return Form_Load(*files, folder, progress, VirtualStoreFolder(folder));
       },
       [&](const std::string& message) { progress.ShowError(message); });
 }

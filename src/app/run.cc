@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/run_arithmetic.h"
+#include "app/virtual_store.h"
 #include "archive/big_reader.h"
 #include "archive/cut_short.h"
 #include "catalogue/catalogue.h"
@@ -37,9 +38,10 @@ void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
     case PathKind::kDanglingLink:
       throw Error("Cannot use " + name + ": there is no such folder.");
     case PathKind::kFile:
-      throw Error(name +
-                  " is a file, not a folder: give the game's data folder, or put bigindex in "
-                  "that folder and start it there.");
+      // An archive dropped on the program comes as its folder.
+      throw Error("Cannot use " + name +
+                  ": it is a file, not a folder; give the data folder that holds the archives, "
+                  "or put bigindex in that folder and double-click it.");
     case PathKind::kOther:
       throw Error("Cannot use " + name + ": it is not a folder.");
   }
@@ -206,7 +208,7 @@ std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesys
 }
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress) {
+              Progress& progress, const std::optional<std::filesystem::path>& virtual_store) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
   const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
@@ -230,16 +232,18 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   }
   advance();
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
-  progress.ShowCompletion(CompletionMessage(elapsed.count(), DecimalSeparator()));
+  progress.ShowCompletion(CompletionMessage(elapsed.count(), DecimalSeparator()) +
+                          ShadowWarning(files, virtual_store));
 }
 
-int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress) {
+int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store) {
   try {
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
     progress.SetFillWidth(0);
     progress.Show();
-    Rigenera(files, folder, catalogue, progress);
+    Rigenera(files, folder, catalogue, progress, virtual_store);
     return 0;
   } catch (const Error& error) {
     progress.ShowError(error.what());

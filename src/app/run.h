@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,16 @@ Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& fo
 std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder);
 
 // The whole regeneration of the index files of folder, shown on progress.
-// Throws Error on any failure, with the folder as it was.
+// Throws Error on any failure, with the folder as it was. The completion
+// message names the copies of the folder's files in virtual_store, if any.
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress);
+              Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
 
 // Start-up and run: an empty catalogue, the display shown with an empty bar,
 // then the run. Returns the process's exit status; a failure is shown on
 // progress and gives 2.
-int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress);
+int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
+              const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
 
 }  // namespace bigindex

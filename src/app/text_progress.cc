@@ -4,10 +4,16 @@
 #include <string>
 
 #include "app/layout.h"
+#include "platform/system.h"
 
 namespace bigindex {
 namespace {
 constexpr int kBarColumns = 40;
+}
+
+void PrintError(std::FILE* err, const std::string& message) {
+  WriteText(err, "bigindex: " + message + "\n");
+  std::fflush(err);
 }
 
 TextProgress::TextProgress(std::FILE* out, std::FILE* err, bool live_bar)
@@ -40,7 +46,7 @@ void TextProgress::ShowCompletion(const std::string& message) {
   EndBar();
   std::string lines = message;
   std::replace(lines.begin(), lines.end(), '\r', '\n');
-  std::fprintf(out_, "%s\n", lines.c_str());
+  WriteText(out_, lines + "\n");
   std::fflush(out_);
 }
 
@@ -52,8 +58,7 @@ void TextProgress::ShowWarning(const std::string& message) {
 
 void TextProgress::ShowError(const std::string& message) {
   EndBar();
-  std::fprintf(err_, "bigindex: %s\n", message.c_str());
-  std::fflush(err_);
+  PrintError(err_, message);
 }
 
 }  // namespace bigindex

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "app/progress.h"
 
 namespace bigindex {
+
+// One line on err: "bigindex: " and the message.
+void PrintError(std::FILE* err, const std::string& message);
 
 // The terminal display: a live bar on stderr when stderr is a terminal, and
 // nothing but the result otherwise. The completion message goes to stdout,

@@ -17,4 +17,9 @@ namespace bigindex {
 // display to open it on.
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not);
 
+// A command-line error, where a player who double-clicked the program (or
+// dropped something on it) sees it: a message box in the Windows build. The
+// Linux build, whose options are typed in a terminal, leaves it to stderr.
+void ShowCommandLineError(const std::string& message);
+
 }  // namespace bigindex

@@ -178,4 +178,6 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   return std::make_unique<SdlWindow>(window, std::move(background));
 }
 
+void ShowCommandLineError(const std::string& message) { (void)message; }
+
 }  // namespace bigindex

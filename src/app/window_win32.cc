@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/layout.h"
+#include "app/message_box_text.h"
 #include "app/resource_ids.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -42,6 +43,11 @@ int ScreenDotsPerInch() {
   const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
   ::ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : kStandardDotsPerInch;
+}
+
+void ShowErrorBox(HWND owner, const std::string& message) {
+  ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle,
+                MB_OK | MB_ICONERROR);
 }
 
 class Win32Window final : public Progress {
@@ -107,7 +113,7 @@ class Win32Window final : public Progress {
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowMessage(message, MB_OK)) return;
+    if (ShowMessage(WrapForMessageBox(message), MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 
@@ -119,7 +125,7 @@ class Win32Window final : public Progress {
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);
-    ShowMessage(message, MB_OK | MB_ICONERROR);
+    ShowErrorBox(window_, message);
   }
 
  private:
@@ -197,5 +203,7 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   if (!window->Create(instance)) return Fail(why_not, "the window cannot be created");
   return window;
 }
+
+void ShowCommandLineError(const std::string& message) { ShowErrorBox(nullptr, message); }
 
 }  // namespace bigindex

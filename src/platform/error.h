@@ -14,4 +14,19 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A failure that passes by itself: another program (an antivirus, the search
+// indexer, a backup) holding a file open for a moment. Worth trying again.
+class PassingError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The sentence for a write refused because the account may not change the
+// folder (on Windows, a standard user's program under Program Files).
+inline std::string NoWriteAccessMessage(const std::string& folder) {
+  return "Cannot change the files in " + folder +
+         ": your account may not write there; run bigindex as administrator (right-click it, "
+         "then Run as administrator), or give your account write access to the folder.";
+}
+
 }  // namespace bigindex

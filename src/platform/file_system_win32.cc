@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/retry_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -15,7 +16,7 @@ constexpr DWORD kMaxChunk = DWORD(1) << 30;
 
 [[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
                                    DWORD error) {
-  throw Error("Cannot " + doing + " " + DisplayPath(path) + ": " + WindowsErrorText(error) + ".");
+  throw Error(SystemErrorMessage(doing, path, error));
 }
 
 bool IsMissing(DWORD error) {
@@ -257,7 +258,7 @@ class Win32FileSystem final : public FileSystem {
     // CREATE_NEW fails on anything standing at path, a link included.
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) ThrowSystemError("create", path, ::GetLastError());
+    if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
     size_t done = 0;
     while (done < bytes.size()) {
       const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMaxChunk));
@@ -276,7 +277,7 @@ class Win32FileSystem final : public FileSystem {
     // A link at to is replaced itself: MoveFileExW does not follow it.
     if (!::MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ThrowSystemError("replace", to, ::GetLastError());
+      ThrowChangeError("replace", to, ::GetLastError(), from);
     }
   }
 
@@ -284,14 +285,16 @@ class Win32FileSystem final : public FileSystem {
     // Never forced: a read-only file is refused with "Access is denied".
     if (!::DeleteFileW(path.c_str())) {
       const DWORD error = ::GetLastError();
-      if (!IsMissing(error)) ThrowSystemError("remove", path, error);
+      if (!IsMissing(error)) ThrowChangeError("remove", path, error);
     }
   }
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> NewDiskFileSystem() { return std::make_unique<Win32FileSystem>(); }
+std::unique_ptr<FileSystem> NewDiskFileSystem() {
+  return WithRetries(std::make_unique<Win32FileSystem>());
+}
 
 std::string DisplayPath(const std::filesystem::path& path) {
   std::filesystem::path shown = path;

@@ -25,6 +25,19 @@ std::filesystem::path ProgramFolder() {
 
 std::filesystem::path PathFromUtf8(const std::string& text) { return std::filesystem::path(text); }
 
+std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
+  return std::filesystem::absolute(folder);
+}
+
+std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder) {
+  (void)folder;
+  return std::nullopt;
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 char DecimalSeparator() {
   // Only the numeric category: the messages stay byte-exact in any locale.
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);

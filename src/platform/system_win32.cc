@@ -8,6 +8,41 @@
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
+namespace {
+
+// The console that the stream writes to, or null for a file, a pipe or none.
+// A console, not just a character device: _isatty is also true for NUL.
+HANDLE ConsoleOf(std::FILE* stream) {
+  const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
+  if (handle == -1 || handle == -2) return nullptr;
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode)
+             ? reinterpret_cast<HANDLE>(handle)
+             : nullptr;
+}
+
+// An environment variable's value, or nothing when it is not set.
+std::wstring Environment(const wchar_t* name) {
+  std::wstring value(::GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+  if (value.empty()) return value;
+  value.resize(::GetEnvironmentVariableW(name, value.data(), DWORD(value.size())));
+  return value;
+}
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// Whether path is root or lies inside it, as Windows compares names.
+bool LiesUnder(const std::wstring& path, const std::wstring& root) {
+  if (root.empty() || path.size() < root.size()) return false;
+  if (path.size() > root.size() && path[root.size()] != L'\\') return false;
+  return ::CompareStringOrdinal(path.data(), int(root.size()), root.data(), int(root.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
 
 std::filesystem::path ProgramFolder() {
   // The module's own path, in UTF-16, so that a folder such as
@@ -33,6 +68,57 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
   return std::filesystem::path(WideFromUtf8(text));
 }
 
+std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
+  // std::filesystem::absolute of the C runtime takes \\server\share for a
+  // folder of the current drive; GetFullPathNameW is what Explorer and cmd use.
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(folder.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (length == 0) {
+      throw Error("Cannot use " + Utf8FromWide(folder.native()) + ": " +
+                  WindowsErrorText(::GetLastError()) + ".");
+    }
+    if (length < full.size()) {
+      full.resize(length);
+      return std::filesystem::path(full);
+    }
+    full.resize(length);  // too small: length is the room needed
+  }
+}
+
+std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder) {
+  std::filesystem::path preferred = folder;
+  preferred.make_preferred();
+  std::wstring full = WithoutTrailingSeparator(preferred.native());
+  if (full.starts_with(L"\\\\?\\")) full.erase(0, 4);
+  // Only folders on a drive are redirected, C:\Program Files\... to
+  // VirtualStore\Program Files\...
+  if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return std::nullopt;
+  const std::wstring store = Environment(L"LOCALAPPDATA");
+  if (store.empty()) return std::nullopt;
+  for (const wchar_t* root :
+       {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot", L"ProgramData"}) {
+    if (LiesUnder(full, WithoutTrailingSeparator(Environment(root)))) {
+      return std::filesystem::path(store) / L"VirtualStore" / full.substr(3);
+    }
+  }
+  return std::nullopt;
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  const HANDLE console = ConsoleOf(stream);
+  if (console == nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  // What the stream already holds goes first, then the characters themselves.
+  std::fflush(stream);
+  const std::wstring characters = WideFromUtf8(text);
+  DWORD written = 0;
+  ::WriteConsoleW(console, characters.data(), DWORD(characters.size()), &written, nullptr);
+}
+
 char DecimalSeparator() {
   wchar_t separator[8] = {};
   const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
@@ -43,12 +129,6 @@ char DecimalSeparator() {
   return '.';
 }
 
-bool IsTerminal(std::FILE* stream) {
-  // A console, not just a character device: _isatty is also true for NUL.
-  const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
-  if (handle == -1 || handle == -2) return false;
-  DWORD mode = 0;
-  return ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
-}
+bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
 }  // namespace bigindex

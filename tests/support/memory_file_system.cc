@@ -13,8 +13,9 @@ void MemoryFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   ++reads_;
 }
 
-void MemoryFileSystem::FailAfter(Operation operation, int count) {
-  fail_at_[operation] = Calls(operation) + count + 1;
+void MemoryFileSystem::FailAfter(Operation operation, int count, Fault fault, int times) {
+  const int first = Calls(operation) + count + 1;
+  failures_[operation] = {first, first + times - 1, fault};
 }
 
 int MemoryFileSystem::Calls(Operation operation) const {
@@ -24,10 +25,18 @@ int MemoryFileSystem::Calls(Operation operation) const {
 
 void MemoryFileSystem::Count(Operation operation, const std::filesystem::path& path) {
   const int call = ++calls_[operation];
-  const auto fail = fail_at_.find(operation);
-  if (fail != fail_at_.end() && fail->second == call) {
-    throw Error("Cannot use " + DisplayPath(path) + ": injected fault.");
-  }
+  const auto failure = failures_.find(operation);
+  if (failure == failures_.end()) return;
+  const Failure& f = failure->second;
+  if (call < f.first_call || call > f.last_call) return;
+  const std::string message = "Cannot use " + DisplayPath(path) + ": injected fault.";
+  if (f.fault == Fault::kPassing) throw PassingError(message);
+  throw Error(message);
+}
+
+void MemoryFileSystem::CheckWritable(const std::filesystem::path& path) const {
+  if (unwritable.contains(path.parent_path()))
+    throw Error(NoWriteAccessMessage(DisplayPath(path.parent_path())));
 }
 
 // Flushes count as kSyncFolder calls of the file system that made it.
@@ -78,11 +87,13 @@ void MemoryFileSystem::WriteDurably(const std::filesystem::path& path,
                                     const std::filesystem::path& like) {
   (void)like;
   Count(Operation::kWrite, path);
+  CheckWritable(path);
   files[path].assign(bytes.begin(), bytes.end());
 }
 
 void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   Count(Operation::kRename, to);
+  CheckWritable(to);
   const auto found = files.find(from);
   if (found == files.end()) throw Error("Cannot replace " + DisplayPath(to) + ": no source.");
   files[to] = std::move(found->second);
@@ -91,6 +102,7 @@ void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::file
 
 void MemoryFileSystem::Remove(const std::filesystem::path& path) {
   Count(Operation::kRemove, path);
+  if (files.contains(path)) CheckWritable(path);
   files.erase(path);
 }
 

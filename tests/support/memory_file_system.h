@@ -40,9 +40,15 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> in_use;
   std::set<std::filesystem::path> folders;
   std::set<std::filesystem::path> held_elsewhere;  // by another run
+  // Folders in which the account may not write: every change there is refused.
+  std::set<std::filesystem::path> unwritable;
 
-  // The next call of operation after count more succeed fails with Error.
-  void FailAfter(Operation operation, int count);
+  // A lasting fault throws Error; a passing one PassingError, as for a file
+  // that another program holds open for a moment.
+  enum class Fault { kLasting, kPassing };
+
+  // The next times calls of operation after count more succeed fail.
+  void FailAfter(Operation operation, int count, Fault fault = Fault::kLasting, int times = 1);
   int Calls(Operation operation) const;
 
   PathKind Examine(const std::filesystem::path& path) override;
@@ -61,7 +67,14 @@ class MemoryFileSystem final : public FileSystem {
   void Count(Operation operation, const std::filesystem::path& path);
 
   std::map<Operation, int> calls_;
-  std::map<Operation, int> fail_at_;
+  void CheckWritable(const std::filesystem::path& path) const;
+
+  struct Failure {
+    int first_call;
+    int last_call;
+    Fault fault;
+  };
+  std::map<Operation, Failure> failures_;
 };
 
 }  // namespace bigindex::testing

@@ -1,0 +1,36 @@
+#include "app/virtual_store.h"
+
+#include "app/run.h"
+
+namespace bigindex {
+
+std::vector<std::filesystem::path> ShadowFiles(FileSystem& files,
+                                               const std::filesystem::path& store) {
+  std::vector<std::filesystem::path> shadows;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    for (const std::filesystem::path& path : {ArchivePath(store, slot), BhPath(store, slot)}) {
+      if (files.Examine(path) == PathKind::kFile) shadows.push_back(path);
+    }
+  }
+  if (files.Examine(FatPath(store)) == PathKind::kFile) shadows.push_back(FatPath(store));
+  return shadows;
+}
+
+std::string ShadowCure() {
+  return "the game may read these copies instead of the data folder's own files; delete them "
+         "(or move them into the data folder) to end it";
+}
+
+std::string ShadowWarning(FileSystem& files, const std::optional<std::filesystem::path>& store) {
+  if (!store) return "";
+  const std::vector<std::filesystem::path> shadows = ShadowFiles(files, *store);
+  if (shadows.empty()) return "";
+  std::string names;
+  for (const std::filesystem::path& shadow : shadows) {
+    names += (names.empty() ? "" : ", ") + DisplayPath(shadow.filename());
+  }
+  return "\r\rCopies of this folder's files lie in " + DisplayPath(*store) + ": " + names + "; " +
+         ShadowCure() + ".";
+}
+
+}  // namespace bigindex

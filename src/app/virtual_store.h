@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace bigindex {
+
+// Copies of a data folder's files in Windows' VirtualStore (see
+// VirtualStoreFolder): left there by an old program that ran as a standard
+// user and wrote into Program Files, and read by the game instead of the
+// folder's own. bigindex never deletes them; it says where they are.
+
+// The index files and archives of every slot, and fifa.fat, found in store,
+// in slot order with fifa.fat last.
+std::vector<std::filesystem::path> ShadowFiles(FileSystem& files,
+                                               const std::filesystem::path& store);
+
+// The cure, after the shadows have been named.
+std::string ShadowCure();
+
+// For the run's message: nothing without shadows, else a paragraph (after a
+// blank line) that names them and the cure.
+std::string ShadowWarning(FileSystem& files, const std::optional<std::filesystem::path>& store);
+
+}  // namespace bigindex

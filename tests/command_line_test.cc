@@ -1,0 +1,52 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "app/message_box_text.h"
+
+namespace bigindex {
+namespace {
+
+TEST(SplitWindowsCommandLineTest, ABackslashBeforeAQuoteIsAFoldersLastSeparator) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {R"(bigindex.exe)", {}},
+      {R"("C:\Program Files\bigindex.exe" --no-window)", {"--no-window"}},
+      {R"(bigindex.exe "C:\Giochi\data\" --no-window)", {"C:\\Giochi\\data\\", "--no-window"}},
+      {R"(bigindex.exe --no-window "C:\Giochi\data\")", {"--no-window", "C:\\Giochi\\data\\"}},
+      {R"(bigindex.exe --check "C:\Calcio ñ\" )", {"--check", "C:\\Calcio ñ\\"}},
+      {"bigindex.exe\t\\\\server\\share\\Giochi\\data   --no-window",
+       {"\\\\server\\share\\Giochi\\data", "--no-window"}},
+      {R"(bigindex.exe C:\"Giochi vari"\data)", {"C:\\Giochi vari\\data"}},
+      {R"(bigindex.exe "" --no-window)", {"", "--no-window"}},
+      {R"(bigindex.exe "a" "b\")", {"a", "b\\"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitWindowsCommandLine(c.line), c.arguments) << c.line;
+}
+
+TEST(WrapForMessageBoxTest, LinesFitAndLongPathsBreakAfterASeparator) {
+  struct Case {
+    std::string text;
+    size_t columns;
+    std::string wrapped;
+  };
+  const Case cases[] = {
+      {"A short sentence.", 60, "A short sentence."},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"Cannot create C:\\Giochi\\Calcio\\data\\fifa.fat: Access is denied.", 20,
+       "Cannot create\nC:\\Giochi\\Calcio\\\ndata\\fifa.fat:\nAccess is denied."},
+      {"x abcdefghij", 4, "x\nabcd\nefgh\nij"},
+      // Characters, not bytes: ñ is two bytes and one column.
+      {"ñññ ñ", 5, "ñññ ñ"},
+      {"/ñññ/ñññ/ñññ", 9, "/ñññ/ñññ/\nñññ"},
+      // Carriage returns are line breaks already; blank lines stay.
+      {"first line\r\rthird line", 6, "first\nline\r\rthird\nline"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapForMessageBox(c.text, c.columns), c.wrapped) << c.text;
+}
+
+}  // namespace
+}  // namespace bigindex
