@@ -24,7 +24,7 @@ class FolderCheckTest : public ::testing::Test {
     files_.files[ArchivePath(kFolder, 12)] = ArchiveBuilder().Add("b", {3, 4}).Build();
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
-    for (IndexImage& image : BuildImages(files_, kFolder, {3, 12}, catalogue, [] {}))
+    for (IndexImage& image : BuildImages(files_, kFolder, {3, 12}, catalogue, [](int) {}))
       files_.files[image.path] = std::move(image.bytes);
   }
 

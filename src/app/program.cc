@@ -1,10 +1,13 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/entry_list.h"
 #include "app/folder_check.h"
+#include "app/report_output.h"
 #include "app/run.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -36,18 +39,30 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
-// --check reports in the terminal in every build: its lines are for reading
-// or for a script, like diff's.
-int RunCheck(const CommandLine& line) {
+using Report = std::function<int(FileSystem&, const std::filesystem::path&, ReportOutput&)>;
+
+int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  const FolderCheck check = CheckFolder(files, folder);
+  output.Check(check);
+  return check.up_to_date ? 0 : 1;
+}
+
+int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  ListFolder(files, folder, output);
+  return 0;
+}
+
+// --check and --list report in the terminal in every build: their lines are
+// for reading or for a script, like diff's.
+int RunReport(const CommandLine& line, const std::string& command, const Report& report) {
+  const std::unique_ptr<ReportOutput> output = NewReportOutput(line.json, command, stdout, stderr);
   try {
     const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-    const FolderCheck check = CheckFolder(*files, WorkFolder(line));
-    for (const std::string& text : check.lines) std::puts(text.c_str());
-    return check.up_to_date ? 0 : 1;
+    return report(*files, WorkFolder(line), *output);
   } catch (const Error& error) {
-    std::fprintf(stderr, "bigindex: %s\n", error.what());
+    output->Fail(error.what());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "bigindex: the check failed: %s.\n", error.what());
+    output->Fail("the " + command + " failed: " + error.what() + ".");
   }
   return kFailure;
 }
@@ -70,7 +85,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
     std::puts("bigindex " BIGINDEX_VERSION);
     return 0;
   }
-  if (line.check) return RunCheck(line);
+  if (line.check) return RunReport(line, "check", Check);
+  if (line.list) return RunReport(line, "list", List);
   const std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
   try {

@@ -55,6 +55,8 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
+std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
+
 std::vector<int> PresentSlots(FileSystem& files, const std::filesystem::path& folder) {
   // Else a mistyped folder would pass for one without archives.
   if (files.InspectTarget(folder) == TargetState::kMissing) {
@@ -76,14 +78,14 @@ std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& fo
 
 std::vector<IndexImage> BuildImages(FileSystem& files, const std::filesystem::path& folder,
                                     const std::vector<int>& slots, ArchiveCatalogue& catalogue,
-                                    const std::function<void()>& step) {
+                                    const std::function<void(int slot)>& step) {
   std::vector<IndexImage> images;
   for (const int slot : slots) {
     const std::filesystem::path archive = ArchivePath(folder, slot);
     if (!files.IsFile(archive)) continue;
     ReadBig(*files.OpenForRead(archive), DisplayPath(archive), catalogue, slot);
     images.push_back({BhPath(folder, slot), WriteBh(catalogue, slot)});
-    step();
+    step(slot);
   }
   images.push_back({FatPath(folder), WriteFat(catalogue)});
   return images;
@@ -101,7 +103,8 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     progress.SetFillWidth(float(steps_taken * step));
     progress.ProcessEvents();
   };
-  const std::vector<IndexImage> images = BuildImages(files, folder, slots, catalogue, advance);
+  const std::vector<IndexImage> images =
+      BuildImages(files, folder, slots, catalogue, [&](int) { advance(); });
   RemoveLeftoverTemporaries(files, folder);
   ReplaceFiles(files, folder, images);
   advance();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/progress.h"
@@ -15,6 +16,8 @@ namespace bigindex {
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot);
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
+// The archive's file name alone, such as zdata_07.big.
+std::string ArchiveName(int slot);
 
 // The slots whose archive is present, in ascending order; throws Error when
 // the folder itself is missing. Changes nothing.
@@ -26,10 +29,11 @@ std::vector<int> FindArchives(FileSystem& files, const std::filesystem::path& fo
 
 // Reads every archive of the slots into the catalogue and returns the images
 // of their .bh files and of fifa.fat, fifa.fat last. An archive that vanished
-// since FindArchives is skipped. Calls step after each archive.
+// since FindArchives is skipped. Calls step with each archive's slot once it
+// is read.
 std::vector<IndexImage> BuildImages(FileSystem& files, const std::filesystem::path& folder,
                                     const std::vector<int>& slots, ArchiveCatalogue& catalogue,
-                                    const std::function<void()>& step);
+                                    const std::function<void(int slot)>& step);
 
 // The whole regeneration of the index files of folder, shown on progress.
 // Throws Error on any failure, with the folder as it was.

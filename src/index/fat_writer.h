@@ -13,6 +13,10 @@ namespace bigindex {
 // Throws Error when the table would reach 2^31 bytes.
 std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue);
 
+// The size field of an entry's record, little-endian: the stored size of a
+// plain entry, CompressedSizeField of a compressed one.
+Bytes4 RecordSizeField(const CatalogueEntry& entry);
+
 // The size fifa.fat gives a compressed entry: its unpacked size, except for a
 // few name prefixes that the game expects at fixed sizes.
 Bytes4 CompressedSizeField(const CatalogueEntry& entry);
