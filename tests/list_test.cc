@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "support/archive_builder.h"
 #include "support/run_program.h"
@@ -174,6 +175,144 @@ INSTANTIATE_TEST_SUITE_P(
             "zdata_01.big\t11\tempty\t385\t0\tno\t0\t0xE74B4BD1\n",
             ""}),
     CaseName<ListCase>);
+
+// The fields of the lines of --list after its header, one vector a line.
+std::vector<std::vector<std::string>> Fields(const std::string& list) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(list);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", ArchiveBuilder()
+                                   .Add("tab\there", Bytes(2))
+                                   .Add("\x81\xE9", CompressedData(0x123456, 10))
+                                   .Build());
+  folder.Write("zdata_12.big", SampleArchive(12));
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+
+  const ProgramResult result = Bigindex({"--list", "--json", folder.path().string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const json document = json::parse(result.out);
+  EXPECT_EQ(document["format"], 1);
+  EXPECT_EQ(document["command"], "list");
+  EXPECT_FALSE(document.contains("error"));
+  ASSERT_EQ(document["archives"].size(), 2u);
+  EXPECT_EQ(document["archives"][0], json::parse(R"({"archive": "zdata_03.big", "entries": [
+      {"entry": 1, "name": "tab\there", "offset": 44, "size": 2, "compressed": false,
+       "fat_size": 2, "hash": "0x60F11086"},
+      {"entry": 2, "name": "\u0081é", "offset": 46, "size": 10, "compressed": true,
+       "fat_size": 1193046, "hash": "0x311AABEC"}]})"));
+
+  // Every entry as its line gives it.
+  const auto lines = Fields(Bigindex({"--list", folder.path().string()}).out);
+  size_t line = 0;
+  for (const json& archive : document["archives"]) {
+    for (const json& entry : archive["entries"]) {
+      ASSERT_LT(line, lines.size());
+      const std::vector<std::string>& fields = lines[line++];
+      EXPECT_EQ(fields[0], archive["archive"]);
+      EXPECT_EQ(fields[1], std::to_string(int(entry["entry"])));
+      if (fields[2].find('\\') == std::string::npos) {
+        EXPECT_EQ(fields[2], entry["name"]);
+      }
+      EXPECT_EQ(fields[3], std::to_string(int(entry["offset"])));
+      EXPECT_EQ(fields[4], std::to_string(int(entry["size"])));
+      EXPECT_EQ(fields[5], entry["compressed"] ? "yes" : "no");
+      EXPECT_EQ(fields[6], std::to_string(int(entry["fat_size"])));
+      EXPECT_EQ(fields[7], entry["hash"]);
+    }
+  }
+  EXPECT_EQ(line, lines.size());
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", SampleArchive(3));
+  folder.Write("zdata_12.big", SampleArchive(12));
+  folder.Write("zdata_20.big", ArchiveBuilder()
+                                   .Add("data/kits/kitBA.fsh", Bytes(2))
+                                   .Add("m316_kit.fsh", Bytes(2))
+                                   .Add("data/kits/kitAb.fsh", Bytes(2))
+                                   .Build());
+  ASSERT_EQ(testing::RunBigindexIn(folder.path()).status, 0);
+  folder.Write("zdata_12.big", SampleArchive(12, 301));
+  std::filesystem::remove(folder / "zdata_20.bh");
+  folder.Write("zdata_50.bh", {1, 2, 3});
+
+  const ProgramResult result = Bigindex({"--check", "--json", folder.path().string()});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(json::parse(result.out), json::parse(R"json({
+    "format": 1, "command": "check", "up_to_date": false,
+    "index_files": [
+      {"file": "zdata_03.bh", "state": "up_to_date"},
+      {"file": "zdata_12.bh", "state": "stale", "byte": 23, "field": "the size of entry 1",
+       "text": "stale at byte 23: the size of entry 1 differs (300 on disk, 301 expected)"
+},
+      {"file": "zdata_20.bh", "state": "missing"},
+      {"file": "fifa.fat", "state": "stale", "byte": 1676,
+       "field": "the size of record 6 (zdata_12.big, entry 1)",
+       "text": "stale at byte 1676: the size of record 6 (zdata_12.big, entry 1) differs (300 on disk, 301 expected)"}],
+    "notes": [
+      {"kind": "index_file_without_archive", "file": "zdata_50.bh", "archive": "zdata_50.big"},
+      {"kind": "shared_name", "name": "m316_kit.fsh", "entries": [
+        {"archive": "zdata_03.big", "entry": 2}, {"archive": "zdata_12.big", "entry": 2},
+        {"archive": "zdata_20.big", "entry": 2}]},
+      {"kind": "shared_name", "name": "audio/speech/it/goal.rx2", "entries": [
+        {"archive": "zdata_03.big", "entry": 3}, {"archive": "zdata_12.big", "entry": 3}]},
+      {"kind": "shared_name", "name": "setplays.big", "entries": [
+        {"archive": "zdata_03.big", "entry": 4}, {"archive": "zdata_12.big", "entry": 4}]},
+      {"kind": "shared_name", "name": "empty", "entries": [
+        {"archive": "zdata_03.big", "entry": 5}, {"archive": "zdata_12.big", "entry": 5}]},
+      {"kind": "shared_hash", "hash": "0xB2F0C56F", "names": [
+        {"name": "data/kits/kitBA.fsh", "entries": [{"archive": "zdata_20.big", "entry": 1}]},
+        {"name": "data/kits/kitAb.fsh", "entries": [{"archive": "zdata_20.big", "entry": 3}]}]}]
+})json"));
+}
+
+// A failure that stops a run stops --list with the run's sentence; the
+// archives before it are listed, and the JSON document still ends whole.
+TEST(EndToEndTest, ListStopsWhereARunWould) {
+  const TempFolder folder;
+  folder.Write("zdata_03.big", ArchiveBuilder().Add("a", Bytes(2)).Build());
+  const std::vector<uint8_t> broken = SampleArchive(12);
+  folder.Write("zdata_12.big", std::vector<uint8_t>(broken.begin(), broken.begin() + 100));
+  const testing::FolderSnapshot before = Snapshot(folder.path());
+  const ProgramResult run = testing::RunBigindexIn(folder.path());
+  ASSERT_EQ(run.status, 2);
+  ASSERT_EQ(run.err.rfind("bigindex: ", 0), 0u) << run.err;
+  const std::string sentence = run.err.substr(10, run.err.size() - 11);
+
+  const ProgramResult list = Bigindex({"--list", folder.path().string()});
+  EXPECT_EQ(list.status, 2);
+  EXPECT_EQ(list.err, run.err);
+  EXPECT_EQ(list.out, kHeader + "zdata_03.big\t1\ta\t26\t2\tno\t2\t0x093ED963\n");
+
+  const ProgramResult list_json = Bigindex({"--list", "--json", folder.path().string()});
+  EXPECT_EQ(list_json.status, 2);
+  EXPECT_EQ(list_json.err, run.err);
+  const json listed = json::parse(list_json.out);
+  EXPECT_EQ(listed["error"], sentence);
+  ASSERT_EQ(listed["archives"].size(), 1u);
+  EXPECT_EQ(listed["archives"][0]["archive"], "zdata_03.big");
+
+  const ProgramResult check_json = Bigindex({"--check", "--json", folder.path().string()});
+  EXPECT_EQ(check_json.status, 2);
+  EXPECT_EQ(check_json.err, run.err);
+  EXPECT_EQ(json::parse(check_json.out),
+            (json{{"format", 1}, {"command", "check"}, {"error", sentence}}));
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
 
 }  // namespace
 }  // namespace bigindex
