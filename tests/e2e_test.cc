@@ -197,6 +197,12 @@ TEST(EndToEndTest, CommandLine) {
        2,
        "",
        "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
+      {{"--list", "/nonexistent/bigindex-folder"},
+       2,
+       "",
+       "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
+      {{"--json", "."}, 2, "", "bigindex: --json goes with --check or --list"},
+      {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Bigindex(c.arguments);
@@ -243,6 +249,13 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
 
 class CheckTest : public ::testing::TestWithParam<CheckCase> {};
 
+// The two sample archives share four names, which every report ends with.
+const std::string kSampleNotes =
+    "note: m316_kit.fsh: zdata_03.big entry 2, zdata_12.big entry 2\n"
+    "note: audio/speech/it/goal.rx2: zdata_03.big entry 3, zdata_12.big entry 3\n"
+    "note: setplays.big: zdata_03.big entry 4, zdata_12.big entry 4\n"
+    "note: empty: zdata_03.big entry 5, zdata_12.big entry 5\n";
+
 TEST_P(CheckTest, ReportsAndChangesNothing) {
   const TempFolder folder;
   folder.Write("zdata_03.big", SampleArchive(3));
@@ -253,7 +266,7 @@ TEST_P(CheckTest, ReportsAndChangesNothing) {
 
   const ProgramResult result = Bigindex({"--check", folder.path().string()});
   EXPECT_EQ(result.status, GetParam().status) << result.err;
-  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.out, GetParam().status == 2 ? "" : GetParam().out + kSampleNotes);
   EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;
   EXPECT_NE(result.err.find(GetParam().err_names), std::string::npos) << result.err;
   EXPECT_EQ(Snapshot(folder.path()), before);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "app/run.h"
 #include "platform/error.h"

@@ -13,7 +13,10 @@ using ByteVector = std::vector<uint8_t>;
 std::optional<std::string> Describe(IndexKind kind, const ByteVector& expected,
                                     const ByteVector& disk) {
   const size_t read = std::min(disk.size(), expected.size());
-  return DescribeDifference(kind, expected, std::span(disk).first(read), disk.size());
+  const auto difference =
+      DescribeDifference(kind, expected, std::span(disk).first(read), disk.size());
+  if (!difference) return std::nullopt;
+  return difference->text;
 }
 
 ByteVector Set(ByteVector bytes, size_t at, uint8_t value) {

@@ -5,6 +5,16 @@
 #include "platform/error.h"
 
 namespace bigindex {
+namespace {
+
+void CheckCombination(const CommandLine& line) {
+  if (line.check && line.list)
+    throw Error("--check and --list cannot be given together; see bigindex --help.");
+  if (line.json && !line.check && !line.list)
+    throw Error("--json goes with --check or --list; see bigindex --help.");
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -16,6 +26,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.no_window = true;
     } else if (!options_ended && argument == "--check") {
       line.check = true;
+    } else if (!options_ended && argument == "--list") {
+      line.list = true;
+    } else if (!options_ended && argument == "--json") {
+      line.json = true;
     } else if (!options_ended && (argument == "--help" || argument == "-h")) {
       line.help = true;
     } else if (!options_ended && argument == "--version") {
@@ -31,6 +45,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.folder = argument;
     }
   }
+  CheckCombination(line);
   return line;
 }
 
@@ -59,7 +74,8 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
 
 std::string UsageText() {
   return "Usage: bigindex [--no-window] [FOLDER]\n"
-         "       bigindex --check [FOLDER]\n"
+         "       bigindex --check [--json] [FOLDER]\n"
+         "       bigindex --list [--json] [FOLDER]\n"
          "\n"
          "Rebuilds the index files of a game data folder from its archives:\n"
          "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"
@@ -69,13 +85,18 @@ std::string UsageText() {
          "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"
          "  --check      change nothing: read the archives as a run does and say on\n"
          "               stdout, one line per index file, whether it is up to date,\n"
-         "               missing, or stale from which byte and in which field\n"
+         "               missing, or stale from which byte and in which field; notes\n"
+         "               for names in more than one entry and for shared name hashes\n"
+         "  --list       change nothing: list every entry of every archive, as fifa.fat\n"
+         "               orders them, tab-separated with a header line\n"
+         "  --json       with --check or --list: one JSON document instead of lines\n"
          "  --help       show this text\n"
          "  --version    show the version\n"
          "\n"
          "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n"
          "With --check: 0 when all are up to date, 1 when any is stale or missing,\n"
-         "2 on any failure that would stop a run.\n";
+         "2 on any failure that would stop a run.\n"
+         "With --list: 0 when every archive reads, 2 on any failure that would stop a run.\n";
 }
 
 }  // namespace bigindex

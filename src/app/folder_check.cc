@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/index_check.h"
+#include "app/name_notes.h"
 #include "app/run.h"
 #include "app/virtual_store.h"
 #include "platform/error.h"
@@ -25,20 +25,40 @@ FileStart ReadStart(FileSystem& files, const std::filesystem::path& path, size_t
   return start;
 }
 
-// Nothing when the file on disk is the image.
-std::optional<std::string> Difference(FileSystem& files, const IndexImage& image, IndexKind kind) {
+std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
+
+IndexFileReport Compare(FileSystem& files, const IndexImage& image, IndexKind kind) {
+  IndexFileReport report{FileName(image.path), IndexState::kUpToDate, std::nullopt};
   switch (files.Examine(image.path)) {
     case PathKind::kFile:
       break;
     case PathKind::kMissing:
     case PathKind::kDanglingLink:
-      return "missing";
+      report.state = IndexState::kMissing;
+      return report;
     case PathKind::kFolder:
     case PathKind::kOther:
-      return "not a file";
+      report.state = IndexState::kNotAFile;
+      return report;
   }
   const FileStart start = ReadStart(files, image.path, image.bytes.size());
-  return DescribeDifference(kind, image.bytes, start.bytes, start.size);
+  report.difference = DescribeDifference(kind, image.bytes, start.bytes, start.size);
+  if (report.difference) report.state = IndexState::kStale;
+  return report;
+}
+
+std::string Verdict(const IndexFileReport& report) {
+  switch (report.state) {
+    case IndexState::kUpToDate:
+      return "up to date";
+    case IndexState::kMissing:
+      return "missing";
+    case IndexState::kNotAFile:
+      return "not a file";
+    case IndexState::kStale:
+      break;
+  }
+  return report.difference->text;
 }
 
 // fifa.fat's image comes last.
@@ -46,14 +66,14 @@ IndexKind KindOf(const std::vector<IndexImage>& images, const IndexImage& image)
   return &image == &images.back() ? IndexKind::kFat : IndexKind::kBh;
 }
 
-std::string FileName(const std::filesystem::path& path) { return DisplayPath(path.filename()); }
-
 void AddNote(FolderCheck& check, const std::string& text) {
   check.lines.push_back("note: " + text);
 }
 
 void AddNotes(FileSystem& files, const std::filesystem::path& folder, const FoundArchives& found,
               const Rebuild& rebuild, FolderCheck& check) {
+  check.cut_short = rebuild.cut_short;
+  check.folder_slots = found.folder_slots;
   for (const CutShortArchive& cut : rebuild.cut_short)
     AddNote(check, FileName(ArchivePath(folder, cut.slot)) + " " + cut.what);
   for (const int slot : found.folder_slots) {
@@ -64,6 +84,7 @@ void AddNotes(FileSystem& files, const std::filesystem::path& folder, const Foun
     const bool has_archive = std::ranges::any_of(
         found.archives, [&](const ArchiveFile& archive) { return archive.slot == slot; });
     if (has_archive || files.Examine(BhPath(folder, slot)) != PathKind::kFile) continue;
+    check.lone_bh_slots.push_back(slot);
     AddNote(check, FileName(BhPath(folder, slot)) + " has no archive " +
                        FileName(ArchivePath(folder, slot)) + " beside it");
   }
@@ -79,11 +100,11 @@ void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
     const auto image = std::ranges::find(images, shadow.filename(),
                                          [](const IndexImage& i) { return i.path.filename(); });
     if (image != images.end()) {
-      const std::optional<std::string> difference =
-          Difference(files, {shadow, image->bytes}, KindOf(images, *image));
-      check.up_to_date = check.up_to_date && !difference;
-      state = difference.value_or("up to date");
+      const IndexFileReport report = Compare(files, {shadow, image->bytes}, KindOf(images, *image));
+      check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
+      state = Verdict(report);
     }
+    check.shadows.emplace_back(DisplayPath(shadow), state);
     check.lines.push_back("note: " + DisplayPath(shadow) + ": " + state);
   }
   if (!shadows.empty()) check.lines.push_back("note: " + ShadowCure());
@@ -98,15 +119,18 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
   // Held, so that a run cannot replace the files half way through the check.
   const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
   const FoundArchives found = OpenArchives(files, folder);
-  const Rebuild rebuild = BuildImages(folder, found, catalogue, [] {});
+  const Rebuild rebuild = BuildImages(folder, found, catalogue, [](int) {});
   const std::vector<IndexImage>& images = rebuild.images;
   FolderCheck check;
   for (const IndexImage& image : images) {
-    const std::optional<std::string> difference = Difference(files, image, KindOf(images, image));
-    check.up_to_date = check.up_to_date && !difference;
-    check.lines.push_back(FileName(image.path) + ": " + difference.value_or("up to date"));
+    const IndexFileReport& report =
+        check.index_files.emplace_back(Compare(files, image, KindOf(images, image)));
+    check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
+    check.lines.push_back(report.file + ": " + Verdict(report));
   }
   AddNotes(files, folder, found, rebuild, check);
+  check.clashes = FindNameClashes(catalogue);
+  for (std::string& note : NameNotes(check.clashes)) check.lines.push_back(std::move(note));
   if (virtual_store) AddShadowNotes(files, *virtual_store, images, check);
   return check;
 }

@@ -5,15 +5,37 @@
 #include <string>
 #include <vector>
 
+#include "app/index_check.h"
+#include "app/run.h"
+#include "catalogue/name_clashes.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
 
+enum class IndexState { kUpToDate, kMissing, kNotAFile, kStale };
+
+struct IndexFileReport {
+  std::string file;  // its name, such as zdata_03.bh
+  IndexState state = IndexState::kUpToDate;
+  std::optional<IndexDifference> difference;  // for a stale file
+};
+
 // What a check found: one line per index file of the present archives in slot
-// order, then fifa.fat's, then a note for each .bh file without its archive.
+// order, then fifa.fat's, then a note for each archive cut short, each folder
+// at an archive's name, each .bh file without its archive, each name borne by
+// more than one entry and each hash shared by distinct names. The same
+// findings for a program follow the lines.
 struct FolderCheck {
   std::vector<std::string> lines;
   bool up_to_date = true;  // no index file stale or missing; notes do not count
+  std::vector<IndexFileReport> index_files;
+  std::vector<int> lone_bh_slots;  // the .bh files without their archive
+  std::vector<CutShortArchive> cut_short;
+  std::vector<int> folder_slots;  // folders standing at archives' names
+  // Copies of the folder's files where the game may read them instead, each
+  // with its verdict ("up to date", a difference, or "a copy of the archive").
+  std::vector<std::pair<std::string, std::string>> shadows;
+  NameClashes clashes;
 };
 
 // Reads the archives of folder exactly as a run does and compares each index

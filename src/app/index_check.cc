@@ -22,8 +22,6 @@ struct Field {
 
 constexpr size_t kFatNamesEnd = kFatNamesStart + kSlotCount * kFatRowBytes;
 
-std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
-
 Field BhField(size_t at) {
   if (at < 4) return {0, 4, "the BINF mark"};
   if (at < 8) return {4, 4, "the file length at byte 4", Number::kLittleEndian};
@@ -94,30 +92,31 @@ std::string Mismatch(const Field& field, std::span<const uint8_t> expected,
   return text;
 }
 
-std::string Stale(size_t at, const std::string& what) {
-  return "stale at byte " + std::to_string(at) + ": " + what;
+IndexDifference Stale(size_t at, std::string field, const std::string& what) {
+  return {at, std::move(field), "stale at byte " + std::to_string(at) + ": " + what};
 }
 
 }  // namespace
 
-std::optional<std::string> DescribeDifference(IndexKind kind, std::span<const uint8_t> expected,
-                                              std::span<const uint8_t> on_disk,
-                                              uint64_t disk_size) {
+std::optional<IndexDifference> DescribeDifference(IndexKind kind, std::span<const uint8_t> expected,
+                                                  std::span<const uint8_t> on_disk,
+                                                  uint64_t disk_size) {
   const auto [disk_byte, image_byte] =
       std::mismatch(on_disk.begin(), on_disk.end(), expected.begin(), expected.end());
   const size_t at = size_t(disk_byte - on_disk.begin());
   if (disk_byte != on_disk.end()) {
     const uint8_t changed_bits = *disk_byte ^ *image_byte;
-    return Stale(at, Mismatch(FieldAt(kind, expected, at, changed_bits), expected, on_disk));
+    const Field field = FieldAt(kind, expected, at, changed_bits);
+    return Stale(at, field.name, Mismatch(field, expected, on_disk));
   }
   if (disk_size < expected.size()) {
     const Field field = FieldAt(kind, expected, at, 0);
-    return Stale(at, "the file ends " + std::to_string(expected.size() - disk_size) +
-                         " bytes early, " + (at == field.start ? "before " : "inside ") +
-                         field.name);
+    return Stale(at, field.name,
+                 "the file ends " + std::to_string(expected.size() - disk_size) + " bytes early, " +
+                     (at == field.start ? "before " : "inside ") + field.name);
   }
   if (disk_size > expected.size()) {
-    return Stale(at,
+    return Stale(at, "",
                  "the file is " + std::to_string(disk_size - expected.size()) + " bytes too long");
   }
   return std::nullopt;

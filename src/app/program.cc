@@ -9,7 +9,9 @@
 #include <new>
 
 #include "app/command_line.h"
+#include "app/entry_list.h"
 #include "app/folder_check.h"
+#include "app/report_output.h"
 #include "app/run.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -58,8 +60,6 @@ int Guarded(const std::function<int()>& action,
   return kFailure;
 }
 
-void ShowOnStderr(const std::string& message) { PrintError(stderr, message); }
-
 // The window, or the terminal when asked for or when there is no display.
 std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   if (!line.no_window) {
@@ -70,23 +70,35 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
-// --check reports in the terminal in every build: its lines are for reading
-// or for a script, like diff's.
-int RunCheck(const CommandLine& line) {
+using Report = std::function<int(FileSystem&, const std::filesystem::path&, ReportOutput&)>;
+
+int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder));
+  output.Check(check);
+  return check.up_to_date ? 0 : 1;
+}
+
+int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  ListFolder(files, folder, output);
+  return 0;
+}
+
+// --check and --list report in the terminal in every build: their lines are
+// for reading or for a script, like diff's.
+int RunReport(const CommandLine& line, const std::string& command, const Report& report) {
+  const std::unique_ptr<ReportOutput> output = NewReportOutput(line.json, command, stdout, stderr);
   return Guarded(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-        const std::filesystem::path folder = WorkFolder(line);
-        const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
-        for (const std::string& text : check.lines) WriteText(stdout, text + "\n");
+        const int status = report(*files, WorkFolder(line), *output);
         // A report lost on a full disk must not pass for one written.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
           throw Error(std::string("Cannot write the report to the standard output: ") +
                       std::strerror(errno) + ".");
         }
-        return check.up_to_date ? 0 : 1;
+        return status;
       },
-      ShowOnStderr);
+      [&](const std::string& message) { output->Fail(message); });
 }
 
 }  // namespace
@@ -111,7 +123,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
     std::puts("bigindex " BIGINDEX_VERSION);
     return 0;
   }
-  if (line.check) return RunCheck(line);
+  if (line.check) return RunReport(line, "check", Check);
+  if (line.list) return RunReport(line, "list", List);
   const std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
   return Guarded(

@@ -152,6 +152,8 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
+std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
+
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
   FoundArchives found;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
@@ -177,7 +179,7 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
 }
 
 Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
-                    ArchiveCatalogue& catalogue, const std::function<void()>& step) {
+                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step) {
   Rebuild rebuild;
   for (const ArchiveFile& archive : found.archives) {
     const std::string name = DisplayPath(ArchivePath(folder, archive.slot));
@@ -191,7 +193,7 @@ Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& fo
     if (auto cut = DescribeCutShort(catalogue, archive.slot, archive.file->Size()))
       rebuild.cut_short.push_back({archive.slot, std::move(*cut)});
     rebuild.images.push_back({BhPath(folder, archive.slot), WriteBh(catalogue, archive.slot)});
-    step();
+    step(archive.slot);
   }
   rebuild.images.push_back({FatPath(folder), WriteFat(catalogue)});
   return rebuild;
@@ -221,7 +223,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     progress.SetFillWidth(float(steps_taken * step));
     progress.ProcessEvents();
   };
-  const Rebuild rebuild = BuildImages(folder, found, catalogue, advance);
+  const Rebuild rebuild = BuildImages(folder, found, catalogue, [&](int) { advance(); });
   for (const CutShortArchive& cut : rebuild.cut_short)
     progress.ShowWarning(DisplayPath(ArchivePath(folder, cut.slot)) + " " + cut.what + ".");
   RemoveLeftoverTemporaries(files, folder);

@@ -18,6 +18,8 @@ namespace bigindex {
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot);
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
+// The archive's file name alone, such as zdata_07.big.
+std::string ArchiveName(int slot);
 
 // A present archive, opened by the first pass and read by the second.
 struct ArchiveFile {
@@ -58,10 +60,10 @@ struct Rebuild {
 };
 
 // Reads every archive into the catalogue and builds the images. Throws Error
-// when an archive is broken or changed while it was read. Calls step after
-// each archive.
+// when an archive is broken or changed while it was read. Calls step with
+// each archive's slot once it is read.
 Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
-                    ArchiveCatalogue& catalogue, const std::function<void()>& step);
+                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step);
 
 // Holds the folder for this run; throws Error when it is no folder or when
 // another run holds it.

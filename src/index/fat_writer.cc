@@ -28,12 +28,6 @@ Bytes4 LittleEndian(uint32_t value) {
   return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
 }
 
-Bytes4 SizeField(const CatalogueEntry& entry) {
-  if (entry.Compressed) return CompressedSizeField(entry);
-  const Bytes4& stored = entry.SizeBytes;
-  return {stored[3], stored[2], stored[1], stored[0]};
-}
-
 int64_t TotalEntries(const ArchiveCatalogue& catalogue) {
   int64_t total = 0;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) total += catalogue.EntryCount[slot];
@@ -41,6 +35,12 @@ int64_t TotalEntries(const ArchiveCatalogue& catalogue) {
 }
 
 }  // namespace
+
+Bytes4 RecordSizeField(const CatalogueEntry& entry) {
+  if (entry.Compressed) return CompressedSizeField(entry);
+  const Bytes4& stored = entry.SizeBytes;
+  return {stored[3], stored[2], stored[1], stored[0]};
+}
 
 Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
   const std::string_view name = entry.EntryName;
@@ -83,7 +83,7 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
       image.AppendLittleEndian32(uint32_t(entry.NameHash));
       image.Append({uint8_t(index), uint8_t(index >> 8), uint8_t(index >> 16),
                     uint8_t(slot | (entry.Compressed ? kFatCompressedBit : 0))});
-      image.Append(SizeField(entry));
+      image.Append(RecordSizeField(entry));
     }
   }
   image.Append({0xFF, 0xFF, 0xFF, 0xFF});

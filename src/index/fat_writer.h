@@ -17,6 +17,10 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue);
 // that names the limit, when the table would reach 2^31 bytes.
 uint64_t CheckFatLength(int64_t total);
 
+// The size field of an entry's record, little-endian: the stored size of a
+// plain entry, CompressedSizeField of a compressed one.
+Bytes4 RecordSizeField(const CatalogueEntry& entry);
+
 // The size fifa.fat gives a compressed entry: its unpacked size, except for a
 // few name prefixes that the game expects at fixed sizes.
 Bytes4 CompressedSizeField(const CatalogueEntry& entry);

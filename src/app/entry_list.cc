@@ -1,0 +1,49 @@
+#include "app/entry_list.h"
+
+#include "app/name_notes.h"
+#include "app/name_text.h"
+#include "app/run.h"
+#include "index/fat_writer.h"
+
+namespace bigindex {
+
+std::string ListHeader() {
+  return "archive\tentry\tname\toffset\tsize\tcompressed\tfat_size\thash\n";
+}
+
+uint32_t RecordedSize(const CatalogueEntry& entry) {
+  const Bytes4 field = RecordSizeField(entry);
+  return uint32_t(field[0] | field[1] << 8 | field[2] << 16) | uint32_t(field[3]) << 24;
+}
+
+std::string ListLines(const ArchiveCatalogue& catalogue, int slot) {
+  const std::string archive = ArchiveName(slot) + '\t';
+  std::string lines;
+  for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
+    const CatalogueEntry& entry = catalogue.Entry(slot, n);
+    lines += archive;
+    lines += std::to_string(n) + '\t';
+    lines += EscapedName(entry.EntryName) + '\t';
+    lines += std::to_string(entry.Offset) + '\t';
+    lines += std::to_string(entry.Size) + '\t';
+    lines += entry.Compressed ? "yes\t" : "no\t";
+    lines += std::to_string(RecordedSize(entry)) + '\t';
+    lines += HashText(entry.NameHash) + '\n';
+  }
+  return lines;
+}
+
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  ArchiveCatalogue catalogue;
+  InitCatalogue(catalogue);
+  // Held and opened as a run does, so that a run cannot change the archives
+  // half way through the list.
+  const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
+  const FoundArchives found = OpenArchives(files, folder);
+  output.BeginList();
+  // The index images too, as a run builds them: their limits stop a run.
+  BuildImages(folder, found, catalogue, [&](int slot) { output.ListArchive(catalogue, slot); });
+  output.EndList();
+}
+
+}  // namespace bigindex

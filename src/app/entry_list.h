@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/report_output.h"
+#include "catalogue/catalogue.h"
+#include "platform/file_system.h"
+
+namespace bigindex {
+
+// The entry list is tab-separated text: a header line, then one line per
+// entry in fifa.fat's order: its archive, its number from 1, its name
+// (escaped), its data offset, its stored size, whether it is compressed
+// (yes or no), the size fifa.fat records for it, and its name hash.
+
+// The header line, with its newline.
+std::string ListHeader();
+
+// The lines of one archive's entries, each with its newline.
+std::string ListLines(const ArchiveCatalogue& catalogue, int slot);
+
+// The size fifa.fat records for an entry.
+uint32_t RecordedSize(const CatalogueEntry& entry);
+
+// Reads the archives of folder exactly as a run does, writing nothing, and
+// hands each to output once it is read. Throws Error on a failure that would
+// stop a run; the archives before it have been handed over by then.
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output);
+
+}  // namespace bigindex

@@ -1,0 +1,54 @@
+#include "app/name_notes.h"
+
+#include <cstdio>
+
+#include "app/name_text.h"
+#include "app/run.h"
+
+namespace bigindex {
+namespace {
+
+std::string PlaceText(const EntryPlace& place) {
+  return ArchiveName(place.slot) + " entry " + std::to_string(place.entry);
+}
+
+std::string PlacesText(const std::vector<EntryPlace>& places) {
+  std::string text;
+  for (const EntryPlace& place : places) text += (text.empty() ? "" : ", ") + PlaceText(place);
+  return text;
+}
+
+// "a, b and c".
+std::string Enumeration(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::string SharedHashNote(const SharedHash& shared) {
+  std::vector<std::string> names;
+  for (const NamedEntries& named : shared.names)
+    names.push_back(EscapedName(named.name) + " (" + PlacesText(named.places) + ")");
+  return "note: name hash " + HashText(shared.hash) + ": " + Enumeration(names);
+}
+
+}  // namespace
+
+std::vector<std::string> NameNotes(const NameClashes& clashes) {
+  std::vector<std::string> notes;
+  for (const NamedEntries& named : clashes.shared_names)
+    notes.push_back("note: " + EscapedName(named.name) + ": " + PlacesText(named.places));
+  for (const SharedHash& shared : clashes.shared_hashes) notes.push_back(SharedHashNote(shared));
+  return notes;
+}
+
+std::string HashText(int32_t hash) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", unsigned(uint32_t(hash)));
+  return text;
+}
+
+}  // namespace bigindex
