@@ -21,13 +21,19 @@ class RandomAccessFile {
   // read. REQUIRES: offset + out.size() <= Size().
   virtual void ReadAt(uint64_t offset, std::span<uint8_t> out) const = 0;
 
-  // A hint that the ranges [offset, offset + length) will be read soon, so the
-  // disk may fetch them all at once instead of one after another.
-  struct Range {
+  // One read of a batch: out is filled with the bytes at offset.
+  struct ReadRequest {
     uint64_t offset;
-    uint64_t length;
+    std::span<uint8_t> out;
   };
-  virtual void WillNeed(std::span<const Range> ranges) const { (void)ranges; }
+
+  // Carries out every request, as many at once as the platform can, so that a
+  // disk serves them in parallel instead of one after another. Throws the
+  // Error that ReadAt would give for the first request, in the order given,
+  // that cannot be read whole. REQUIRES: every request lies within Size().
+  virtual void ReadMany(std::span<const ReadRequest> requests) const {
+    for (const ReadRequest& request : requests) ReadAt(request.offset, request.out);
+  }
 };
 
 // What stands at the path of an index file that a run is about to replace.

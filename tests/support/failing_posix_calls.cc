@@ -12,8 +12,8 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",  "read",   "write", "flush",
-                                       "close", "rename", "delete"};
+  static const char* const kNames[] = {"open",  "read",   "write",  "flush",
+                                       "close", "rename", "delete", "ring submit"};
   return kNames[kind];
 }
 
@@ -63,6 +63,23 @@ int FailingPosixCalls::Rename(const char* from, const char* to) {
 
 int FailingPosixCalls::Unlink(const char* path) {
   return Fails(kDelete) ? -1 : PosixCalls::Unlink(path);
+}
+
+int FailingPosixCalls::RingSetup(unsigned entries, io_uring* ring) {
+  if (refuse_ring_) return -ENOSYS;
+  const int result = PosixCalls::RingSetup(entries, ring);
+  ring_set_up_ = result == 0;
+  return result;
+}
+
+int FailingPosixCalls::RingSubmitAndWait(io_uring* ring, unsigned wait) {
+  return Fails(kRingSubmit) ? -errno : PosixCalls::RingSubmitAndWait(ring, wait);
+}
+
+// Shortened like a pread: the caller reads the rest.
+int FailingPosixCalls::RingReadResult(int result) {
+  if (Fails(kRead)) return -errno;
+  return std::min(result, int(kMostBytesPerCall));
 }
 
 }  // namespace bigindex::testing
