@@ -1,17 +1,17 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/parallel_reads_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
 namespace {
-
-// The most that one ReadFile or WriteFile call is asked to move.
-constexpr DWORD kMaxChunk = DWORD(1) << 30;
 
 [[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
                                    DWORD error) {
@@ -43,32 +43,29 @@ class ScopedHandle {
 
 class Win32RandomAccessFile final : public RandomAccessFile {
  public:
-  Win32RandomAccessFile(std::filesystem::path path, HANDLE handle, uint64_t size)
-      : path_(std::move(path)), handle_(handle), size_(size) {}
+  Win32RandomAccessFile(std::shared_ptr<ParallelReads> parallel, std::filesystem::path path,
+                        HANDLE handle, uint64_t size)
+      : parallel_(std::move(parallel)), path_(std::move(path)), handle_(handle), size_(size) {}
 
   uint64_t Size() const override { return size_; }
 
-  // ReadFile with an OVERLAPPED offset on a synchronous handle reads at that
-  // offset, like pread.
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
-    size_t done = 0;
-    while (done < out.size()) {
-      const uint64_t at = offset + done;
-      OVERLAPPED position = {};
-      position.Offset = DWORD(at & 0xFFFFFFFFu);
-      position.OffsetHigh = DWORD(at >> 32);
-      const DWORD wanted = DWORD(std::min<size_t>(out.size() - done, kMaxChunk));
-      DWORD got = 0;
-      if (!::ReadFile(handle_.get(), out.data() + done, wanted, &got, &position)) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_HANDLE_EOF) ThrowSystemError("read", path_, error);
-        got = 0;
-      }
-      if (got == 0) {
-        throw Error("Cannot read " + DisplayPath(path_) +
-                    ": the file became shorter while it was being read.");
-      }
-      done += got;
+    if (const ErrorCode error = ReadFully(handle_.get(), offset, out)) ThrowReadError(error);
+  }
+
+  // Spread over threads: one synchronous handle reads one at a time. Without
+  // a handle for overlapped reads, this thread reads them all.
+  void ReadMany(std::span<const ReadRequest> requests) const override {
+    if (requests.size() < 2) return RandomAccessFile::ReadMany(requests);
+    if (!overlapped_) {
+      overlapped_.emplace(::ReOpenFile(handle_.get(), GENERIC_READ, FILE_SHARE_READ,
+                                       FILE_FLAG_OVERLAPPED | FILE_FLAG_RANDOM_ACCESS));
+    }
+    std::vector<ErrorCode> results(requests.size());
+    parallel_->Read(handle_.get(), overlapped_->valid() ? overlapped_->get() : nullptr, requests,
+                    results);
+    for (const ErrorCode error : results) {
+      if (error != 0) ThrowReadError(error);
     }
   }
 
@@ -76,9 +73,19 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   // FILE_FLAG_RANDOM_ACCESS at the open already keeps it from reading ahead.
 
  private:
+  [[noreturn]] void ThrowReadError(ErrorCode error) const {
+    if (error == FileEndedCode()) {
+      throw Error("Cannot read " + DisplayPath(path_) +
+                  ": the file became shorter while it was being read.");
+    }
+    ThrowSystemError("read", path_, error);
+  }
+
+  std::shared_ptr<ParallelReads> parallel_;
   std::filesystem::path path_;
   ScopedHandle handle_;
   uint64_t size_;
+  mutable std::optional<ScopedHandle> overlapped_;  // opened by the first ReadMany
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -135,7 +142,7 @@ class Win32FileSystem final : public FileSystem {
       throw Error("Cannot read " + DisplayPath(path) + ": it is not a file.");
     }
     const uint64_t size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return std::make_unique<Win32RandomAccessFile>(path, handle.Release(), size);
+    return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), size);
   }
 
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes) override {
@@ -146,7 +153,7 @@ class Win32FileSystem final : public FileSystem {
     if (!handle.valid()) ThrowSystemError("create", path, ::GetLastError());
     size_t done = 0;
     while (done < bytes.size()) {
-      const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMaxChunk));
+      const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMostBytesPerCall));
       DWORD put = 0;
       if (!::WriteFile(handle.get(), bytes.data() + done, wanted, &put, nullptr)) {
         ThrowSystemError("write", path, ::GetLastError());
@@ -179,6 +186,9 @@ class Win32FileSystem final : public FileSystem {
   // flush of a folder (FlushFileBuffers on one needs write access to it and
   // fails on some file systems), so there is nothing left to do.
   void SyncFolder(const std::filesystem::path& folder) override { (void)folder; }
+
+ private:
+  std::shared_ptr<ParallelReads> parallel_ = std::make_shared<ParallelReads>();
 };
 
 }  // namespace

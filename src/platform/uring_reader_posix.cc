@@ -11,6 +11,8 @@ namespace {
 
 // Reads submitted per system call.
 constexpr unsigned kRingEntries = 256;
+// The most kernel threads that carry out the ring's reads at once.
+constexpr unsigned kRingWorkers = 64;
 // The most one read of the ring is asked to move; the caller reads the rest.
 constexpr size_t kMostBytesPerRead = size_t(1) << 30;
 
@@ -76,7 +78,14 @@ void ReadRing::GiveUp() {
 
 int PosixCalls::RingSetup(unsigned entries, io_uring* ring) {
   if (std::getenv("BIGINDEX_NO_IO_URING") != nullptr) return -ENOSYS;
-  return ::io_uring_queue_init(entries, ring, 0);
+  const int result = ::io_uring_queue_init(entries, ring, 0);
+  if (result != 0) return result;
+  // Reads that cannot start at once (on some file systems, every read of a
+  // page not cached) go to the kernel's worker threads, by default a few per
+  // core: too few to keep an SSD's queue full. Older kernels keep theirs.
+  unsigned workers[2] = {kRingWorkers, 0};
+  ::io_uring_register_iowq_max_workers(ring, workers);
+  return 0;
 }
 
 int PosixCalls::RingSubmitAndWait(io_uring* ring, unsigned wait) {
