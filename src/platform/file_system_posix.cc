@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,11 +92,12 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 
   // Asks the disk for the pages not cached yet, all at once, so that the reads
   // after it find them fetched in parallel; on a warm cache a hint would cost a
-  // system call and fetch nothing.
+  // system call and fetch nothing. Which pages are cached is asked once per
+  // file: asking costs as much as reading a few hundred entries.
   void HintUncached(std::span<const ReadRequest> requests) const {
-    const CachedPages cached(fd_.get(), size_);
+    if (!cached_) cached_.emplace(fd_.get(), size_);
     for (const ReadRequest& request : requests) {
-      if (cached.Hold(request.offset, request.out.size())) continue;
+      if (cached_->Hold(request.offset, request.out.size())) continue;
       ::posix_fadvise(fd_.get(), off_t(request.offset), off_t(request.out.size()),
                       POSIX_FADV_WILLNEED);
     }
@@ -103,6 +105,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 
   std::shared_ptr<PosixCalls> calls_;
   std::shared_ptr<ReadRing> ring_;
+  mutable std::optional<CachedPages> cached_;  // asked by the first hinted batch
   std::filesystem::path path_;
   ScopedFd fd_;
   uint64_t size_;
