@@ -161,7 +161,7 @@ TEST(SignatureReadsTest, CloseOnesShareAReadAndAllGoOutInBatches) {
   const SignatureReads packed = ReadSignaturesOf(3000, 100);  // 300 KB of data
   EXPECT_EQ(packed.reads, 1);
   EXPECT_EQ(packed.waits, 1);
-  const SignatureReads apart = ReadSignaturesOf(600, 17000);  // 16 KiB and more between them
+  const SignatureReads apart = ReadSignaturesOf(600, 17000);  // pages apart
   EXPECT_EQ(apart.reads, 600);
   EXPECT_EQ(apart.waits, 3);  // batches of 256
   EXPECT_EQ(apart.bytes, 600u * 5);

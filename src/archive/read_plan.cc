@@ -6,11 +6,6 @@
 namespace bigindex {
 namespace {
 
-// A range joins the read before it when at most this many bytes lie between
-// them: four pages. A SATA SSD moves 16 KiB in 30 us, a third of one
-// request's latency; the page cache copies it in about a microsecond, less
-// than one system call takes here (2-4 us, 36 us for a ReadFile under Wine).
-constexpr uint64_t kJoinGapBytes = 16 * 1024;
 // The longest read that ranges are joined into.
 constexpr uint64_t kLongestReadBytes = 512 * 1024;
 // A batch ends at this many reads or once it holds this many bytes.
@@ -25,21 +20,21 @@ struct JoinedRead {
   size_t end;
 };
 
-bool Joins(const JoinedRead& read, const WantedBytes& range) {
+// A range joins the read before it when no more than gap bytes lie between.
+bool Joins(const JoinedRead& read, const WantedBytes& range, uint64_t gap) {
   const uint64_t end = std::max(read.offset + read.length, range.offset + range.length);
-  return range.offset <= read.offset + read.length + kJoinGapBytes &&
-         end - read.offset <= kLongestReadBytes;
+  return range.offset <= read.offset + read.length + gap && end - read.offset <= kLongestReadBytes;
 }
 
 class BatchReader {
  public:
   BatchReader(const RandomAccessFile& file, std::span<const WantedBytes> sorted,
               const std::function<void(size_t, std::span<const uint8_t>)>& take)
-      : file_(file), sorted_(sorted), take_(take) {}
+      : file_(file), sorted_(sorted), take_(take), gap_(file.ReadThroughBytes()) {}
 
   void Add(size_t index) {
     const WantedBytes& range = sorted_[index];
-    if (!reads_.empty() && Joins(reads_.back(), range)) {
+    if (!reads_.empty() && Joins(reads_.back(), range, gap_)) {
       JoinedRead& read = reads_.back();
       const uint64_t end = std::max(read.offset + read.length, range.offset + range.length);
       bytes_ += end - (read.offset + read.length);
@@ -75,6 +70,7 @@ class BatchReader {
   const RandomAccessFile& file_;
   std::span<const WantedBytes> sorted_;
   const std::function<void(size_t, std::span<const uint8_t>)>& take_;
+  const uint64_t gap_;
   std::vector<JoinedRead> reads_;
   uint64_t bytes_ = 0;
   std::vector<uint8_t> buffer_;

@@ -16,13 +16,12 @@ struct WantedBytes {
 
 // Reads the wanted ranges, sorted by offset, the way a disk serves them best,
 // and hands each one's bytes to take(index, bytes), in order:
-// - ranges that lie close together share one read: a read of the bytes between
-//   costs less than a read of its own, on a cold disk (a request's latency
-//   alone would move more bytes) and on a warm cache (a system call copies
-//   kilobytes in its time), so entries packed close together are read through
-//   in long sequential reads;
-// - the reads go to the file a batch at a time, all of a batch at once, so that
-//   a disk has many in flight and memory stays bounded.
+// - ranges with no more than file.ReadThroughBytes() between them share one
+//   read, so that entries packed close together are read through in long
+//   sequential reads of up to 512 KiB;
+// - the reads go to the file a batch at a time (256 reads, or about 4 MiB),
+//   all of a batch at once, so that a disk has many in flight and memory stays
+//   bounded.
 // REQUIRES: every range lies within the file.
 void ReadWanted(const RandomAccessFile& file, std::span<const WantedBytes> sorted,
                 const std::function<void(size_t, std::span<const uint8_t>)>& take);

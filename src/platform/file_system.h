@@ -21,6 +21,12 @@ class RandomAccessFile {
   // read. REQUIRES: offset + out.size() <= Size().
   virtual void ReadAt(uint64_t offset, std::span<uint8_t> out) const = 0;
 
+  // The most unwanted bytes between two wanted ranges that are cheaper to read
+  // through, with one read for both, than to skip with a read of its own. On
+  // a warm cache, copying a page costs about as much as a read call here;
+  // platforms whose calls cost more say so.
+  virtual uint64_t ReadThroughBytes() const { return 4096; }
+
   // One read of a batch: out is filled with the bytes at offset.
   struct ReadRequest {
     uint64_t offset;

@@ -49,6 +49,10 @@ class Win32RandomAccessFile final : public RandomAccessFile {
 
   uint64_t Size() const override { return size_; }
 
+  // A ReadFile costs 36 us under Wine, the time to copy some 100 KiB from the
+  // cache; a SATA SSD moves 16 KiB in a third of one request's latency.
+  uint64_t ReadThroughBytes() const override { return 16 * 1024; }
+
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
     if (const ErrorCode error = ReadFully(handle_.get(), offset, out)) ThrowReadError(error);
   }
