@@ -59,10 +59,6 @@ class InputFile final : public RandomAccessFile {
     }
   }
 
-  void WillNeed(std::span<const Range> ranges) const override {
-    for (const Range& range : ranges) Require(Inside(range.offset, range.length));
-  }
-
  private:
   bool Inside(uint64_t offset, uint64_t length) const {
     return offset <= size_ && length <= size_ - offset;

@@ -125,7 +125,49 @@ TEST_F(BigReaderTest, ReadsADirectoryOfUsualNamesInFewReads) {
   MemoryFile file(builder.Build());  // a directory of about 88 KB; empty entries are not examined
   ReadBig(file, "zdata_07.big", catalogue_, kSlot);
   EXPECT_EQ(catalogue_.EntryCount[kSlot], 2000);
-  EXPECT_LE(file.Reads(), 4);  // the count, then 64 KiB windows
+  EXPECT_LE(file.Waits(), 4);  // the count, then windows, each read in pieces at once
+}
+
+// The signatures' reads for entries of data_bytes each: how many reads there
+// were, how many waits, and how many bytes were read.
+struct SignatureReads {
+  int reads;
+  int waits;
+  uint64_t bytes;
+};
+
+SignatureReads ReadSignaturesOf(int entries, size_t data_bytes) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < entries; ++i) {
+    builder.Add("e" + std::to_string(i), i % 3 ? std::vector<uint8_t>(data_bytes, 7)
+                                               : CompressedData(uint32_t(i), data_bytes));
+  }
+  ArchiveBuilder directory_only;  // the same directory with nothing to examine
+  for (int i = 0; i < entries; ++i) directory_only.AddRaw("e" + std::to_string(i), 0, 0);
+  MemoryFile without(directory_only.Build());
+  MemoryFile with(builder.Build());
+  ArchiveCatalogue catalogue;
+  InitCatalogue(catalogue);
+  ReadBig(without, "zdata_07.big", catalogue, kSlot);
+  ReadBig(with, "zdata_07.big", catalogue, kSlot);
+  for (int i = 0; i < entries; ++i) EXPECT_EQ(catalogue.Entry(kSlot, i + 1).Compressed, i % 3 == 0);
+  return {with.Reads() - without.Reads(), with.Waits() - without.Waits(),
+          with.BytesRead() - without.BytesRead()};
+}
+
+// Entries packed close together are read through; entries far apart are read
+// one each and only their first bytes; either way hundreds go out at once.
+TEST(SignatureReadsTest, CloseOnesShareAReadAndAllGoOutInBatches) {
+  const SignatureReads packed = ReadSignaturesOf(3000, 100);  // 300 KB of data
+  EXPECT_EQ(packed.reads, 1);
+  EXPECT_EQ(packed.waits, 1);
+  const SignatureReads apart = ReadSignaturesOf(600, 17000);  // pages apart
+  EXPECT_EQ(apart.reads, 600);
+  EXPECT_EQ(apart.waits, 3);  // batches of 256
+  EXPECT_EQ(apart.bytes, 600u * 5);
+  const SignatureReads long_run = ReadSignaturesOf(1000, 2000);  // 2 MB, read 512 KiB at a time
+  EXPECT_EQ(long_run.reads, 4);
+  EXPECT_EQ(long_run.waits, 1);
 }
 
 TEST_F(BigReaderTest, CompressionDetection) {

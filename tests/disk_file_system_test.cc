@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -60,8 +61,6 @@ TEST_F(DiskFileSystemTest, ReadsAtAnyOffset) {
   folder_.Write("zdata_01.big", bytes);
   const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
   EXPECT_EQ(file->Size(), bytes.size());
-  const RandomAccessFile::Range ranges[] = {{70000, 16}, {0, 16}};
-  file->WillNeed(ranges);
   std::vector<uint8_t> got(16);
   file->ReadAt(70000, got);
   EXPECT_EQ(got, std::vector<uint8_t>(bytes.begin() + 70000, bytes.begin() + 70016));
@@ -69,6 +68,37 @@ TEST_F(DiskFileSystemTest, ReadsAtAnyOffset) {
   std::vector<uint8_t> all(bytes.size());
   file->ReadAt(0, all);
   EXPECT_EQ(all, bytes);
+}
+
+TEST_F(DiskFileSystemTest, ReadManyFillsEveryRequest) {
+  const std::vector<uint8_t> bytes = Counting(300000);
+  folder_.Write("zdata_01.big", bytes);
+  const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
+  std::vector<std::vector<uint8_t>> outs;
+  std::vector<RandomAccessFile::ReadRequest> requests;
+  for (uint64_t i = 0; i < 700; ++i) outs.emplace_back(1 + i % 70);  // more than a batch
+  outs.emplace_back(bytes.size());
+  for (uint64_t i = 0; i < outs.size(); ++i) {
+    const uint64_t offset = i + 1 == outs.size() ? 0 : (i * 4099) % 299000;
+    requests.push_back({offset, outs[i]});
+  }
+  file->ReadMany(requests);
+  for (const RandomAccessFile::ReadRequest& request : requests) {
+    ASSERT_TRUE(std::equal(request.out.begin(), request.out.end(),
+                           bytes.begin() + std::ptrdiff_t(request.offset)))
+        << request.offset;
+  }
+}
+
+// Of the requests that fail, the first in the order given is reported.
+TEST_F(DiskFileSystemTest, ReadManyReportsAReadPastTheEnd) {
+  folder_.Write("zdata_01.big", Counting(100));
+  const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
+  std::vector<uint8_t> a(10), b(10), c(10);
+  const RandomAccessFile::ReadRequest requests[] = {{0, a}, {95, b}, {200, c}};
+  EXPECT_EQ(ErrorOf([&] { file->ReadMany(requests); }),
+            "Cannot read " + DisplayPath(folder_ / "zdata_01.big") +
+                ": the file became shorter while it was being read.");
 }
 
 TEST_F(DiskFileSystemTest, AReadPastTheEndNamesTheFile) {

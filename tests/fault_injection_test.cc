@@ -1,9 +1,9 @@
 // Every system call that a run over a small folder makes, made to fail in
-// turn, on the real disk through the real POSIX file services: whatever fails,
-// the run ends with status 2 and a sentence naming the file, nothing of the
-// folder is lost, and the next run repairs it. The one exception is the
-// folder's final flush: every file is new by then, so the run ends with 0 and
-// a warning.
+// turn, on the real disk through the real POSIX file services, reading through
+// io_uring and with preads only: whatever fails, the run ends with status 2 and
+// a sentence naming the file, nothing of the folder is lost, and the next run
+// repairs it. The one exception is the folder's final flush: every file is new
+// by then, so the run ends with 0 and a warning.
 
 #include <gtest/gtest.h>
 
@@ -46,11 +46,24 @@ int RunWith(std::shared_ptr<PosixCalls> calls, const TempFolder& folder, Progres
   return Form_Load(*files, folder.path(), progress);
 }
 
-TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
+// The calls, reading through io_uring where the system allows it, or with
+// preads only.
+std::shared_ptr<FailingPosixCalls> NewCalls(bool refuse_ring) {
+  auto calls = std::make_shared<FailingPosixCalls>();
+  if (refuse_ring) calls->RefuseRing();
+  return calls;
+}
+
+class FaultInjectionTest : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Reads, FaultInjectionTest, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "Preads" : "Ring"; });
+
+TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
   const TempFolder clean;
   Populate(clean);
   const FolderSnapshot before = Snapshot(clean.path());
-  const auto counting = std::make_shared<FailingPosixCalls>();
+  const auto counting = NewCalls(GetParam());
   RecordingProgress progress;
   ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
@@ -61,12 +74,16 @@ TEST(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
   int tried = 0;
   for (int k = 0; k < FailingPosixCalls::kKindCount; ++k) {
     const auto kind = FailingPosixCalls::Kind(k);
+    if (kind == FailingPosixCalls::kRingSubmit && !counting->RingSetUp()) {
+      EXPECT_EQ(counting->Calls(kind), 0);
+      continue;
+    }
     ASSERT_GT(counting->Calls(kind), 0) << FailingPosixCalls::KindName(kind);
     for (int n = 1; n <= counting->Calls(kind); ++n, ++tried) {
       SCOPED_TRACE(FailingPosixCalls::KindName(kind) + " number " + std::to_string(n));
       const TempFolder folder;
       Populate(folder);
-      const auto failing = std::make_shared<FailingPosixCalls>();
+      const auto failing = NewCalls(GetParam());
       failing->FailCall(kind, n);
       RecordingProgress failed;
       const bool final_flush = kind == FailingPosixCalls::kFlush && n == counting->Calls(kind);

@@ -7,6 +7,7 @@
 
 #include "archive/compression.h"
 #include "archive/name_hash.h"
+#include "archive/read_plan.h"
 #include "platform/error.h"
 
 namespace bigindex {
@@ -22,8 +23,8 @@ constexpr size_t kEntriesReservedAtOnce = size_t{1} << 16;
 
 // Reads the directory front to back through a window of the file, so that
 // memory grows with the directory and not with the archive. Each load asks for
-// what the remaining records are expected to take, up to 64 KiB: a directory
-// then takes a few reads (each a wait for the disk when the cache is cold),
+// what the remaining records are expected to take, up to 1 MiB: a directory
+// then takes a few loads (each a wait for the disk when the cache is cold),
 // and the window seldom reaches far into the entries' data.
 class DirectoryCursor {
  public:
@@ -41,11 +42,18 @@ class DirectoryCursor {
   }
 
  private:
-  static constexpr uint64_t kChunkBytes = 64 * 1024;
+  static constexpr uint64_t kChunkBytes = 1 << 20;
+  // A load is read in pieces of this size, all at once.
+  static constexpr uint64_t kPieceBytes = 64 * 1024;
 
   void Load(uint64_t position, uint64_t length) {
     window_.resize(std::min(length, file_.Size() - position));
-    file_.ReadAt(position, window_);
+    std::vector<RandomAccessFile::ReadRequest> pieces;
+    for (uint64_t at = 0; at < window_.size(); at += kPieceBytes) {
+      const uint64_t piece = std::min<uint64_t>(kPieceBytes, window_.size() - at);
+      pieces.push_back({position + at, std::span(window_).subspan(at, piece)});
+    }
+    file_.ReadMany(pieces);
     window_start_ = position;
   }
 
@@ -106,29 +114,35 @@ class ArchiveReader {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (IsExaminedForCompression(entries[i])) examined.push_back(i);
     }
-    std::vector<Bytes5> heads(entries.size());
-    std::vector<RandomAccessFile::Range> ranges;
-    for (const size_t i : examined) {
-      const uint64_t offset = uint64_t(entries[i].Offset);
-      if (offset < file_.Size()) ranges.push_back({offset, HeadLength(offset)});
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    file_.WillNeed(ranges);
-    std::sort(examined.begin(), examined.end(),
-              [&](size_t a, size_t b) { return entries[a].Offset < entries[b].Offset; });
-    for (const size_t i : examined) {
-      const uint64_t offset = uint64_t(entries[i].Offset);
-      if (offset < file_.Size()) {
-        file_.ReadAt(offset, std::span(heads[i]).first(HeadLength(offset)));
-      }
-    }
-    std::sort(examined.begin(), examined.end());
+    const std::vector<Bytes5> heads = ReadHeads(entries, examined);
     for (const size_t i : examined) CheckAndApplyHead(i, heads[i], entries[i]);
   }
 
  private:
   using Bytes5 = std::array<uint8_t, kStreamHeaderBytes>;
+
+  // The first bytes of the examined entries that lie within the file, read in
+  // file order; one slot per entry.
+  std::vector<Bytes5> ReadHeads(const std::vector<CatalogueEntry>& entries,
+                                const std::vector<size_t>& examined) const {
+    std::vector<size_t> in_file;
+    for (const size_t i : examined) {
+      if (uint64_t(entries[i].Offset) < file_.Size()) in_file.push_back(i);
+    }
+    std::sort(in_file.begin(), in_file.end(),
+              [&](size_t a, size_t b) { return entries[a].Offset < entries[b].Offset; });
+    std::vector<WantedBytes> wanted;
+    wanted.reserve(in_file.size());
+    for (const size_t i : in_file) {
+      const uint64_t offset = uint64_t(entries[i].Offset);
+      wanted.push_back({offset, HeadLength(offset)});
+    }
+    std::vector<Bytes5> heads(entries.size());
+    ReadWanted(file_, wanted, [&](size_t k, std::span<const uint8_t> bytes) {
+      std::copy(bytes.begin(), bytes.end(), heads[in_file[k]].begin());
+    });
+    return heads;
+  }
 
   uint64_t HeadLength(uint64_t offset) const {
     return std::min<uint64_t>(kStreamHeaderBytes, file_.Size() - offset);

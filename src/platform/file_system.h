@@ -21,13 +21,25 @@ class RandomAccessFile {
   // read. REQUIRES: offset + out.size() <= Size().
   virtual void ReadAt(uint64_t offset, std::span<uint8_t> out) const = 0;
 
-  // A hint that the ranges [offset, offset + length) will be read soon, so the
-  // disk may fetch them all at once instead of one after another.
-  struct Range {
+  // The most unwanted bytes between two wanted ranges that are cheaper to read
+  // through, with one read for both, than to skip with a read of its own. On
+  // a warm cache, copying a page costs about as much as a read call here;
+  // platforms whose calls cost more say so.
+  virtual uint64_t ReadThroughBytes() const { return 4096; }
+
+  // One read of a batch: out is filled with the bytes at offset.
+  struct ReadRequest {
     uint64_t offset;
-    uint64_t length;
+    std::span<uint8_t> out;
   };
-  virtual void WillNeed(std::span<const Range> ranges) const { (void)ranges; }
+
+  // Carries out every request, as many at once as the platform can, so that a
+  // disk serves them in parallel instead of one after another. Throws the
+  // Error that ReadAt would give for the first request, in the order given,
+  // that cannot be read whole. REQUIRES: every request lies within Size().
+  virtual void ReadMany(std::span<const ReadRequest> requests) const {
+    for (const ReadRequest& request : requests) ReadAt(request.offset, request.out);
+  }
 
   // True when the file is still the one opened, as it was then: same length,
   // same modification and change times, and still the file at its path.

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/cached_pages_posix.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/posix_calls.h"
+#include "platform/uring_reader_posix.h"
 
 namespace bigindex {
 namespace {
@@ -56,9 +58,13 @@ bool IsImmutable(PosixCalls& calls, int fd, const std::filesystem::path& path) {
 
 class PosixRandomAccessFile final : public RandomAccessFile {
  public:
-  PosixRandomAccessFile(std::shared_ptr<PosixCalls> calls, std::filesystem::path path, int fd,
-                        const struct stat& opened)
-      : calls_(std::move(calls)), path_(std::move(path)), fd_(fd), opened_(opened) {}
+  PosixRandomAccessFile(std::shared_ptr<PosixCalls> calls, std::shared_ptr<ReadRing> ring,
+                        std::filesystem::path path, int fd, const struct stat& opened)
+      : calls_(std::move(calls)),
+        ring_(std::move(ring)),
+        path_(std::move(path)),
+        fd_(fd),
+        opened_(opened) {}
 
   uint64_t Size() const override { return uint64_t(opened_.st_size); }
 
@@ -93,19 +99,47 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     }
   }
 
-  // Hints only the ranges not cached yet: on a warm cache a hint would cost a
-  // system call and fetch nothing.
-  void WillNeed(std::span<const Range> ranges) const override {
-    if (ranges.empty()) return;
-    const CachedPages cached(fd_.get(), Size());
-    for (const Range& range : ranges) {
-      if (cached.Hold(range.offset, range.length)) continue;
-      ::posix_fadvise(fd_.get(), off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
+  // Through the ring where there is one, else by hinted preads.
+  void ReadMany(std::span<const ReadRequest> requests) const override {
+    if (requests.empty()) return;
+    if (!ring_->Ready()) {
+      HintUncached(requests);
+      for (const ReadRequest& request : requests) ReadAt(request.offset, request.out);
+      return;
     }
+    std::vector<int> results(requests.size());
+    const int error = ring_->Read(fd_.get(), requests, results);
+    if (error != 0) ThrowSystemError("read", path_, -error);
+    for (size_t i = 0; i < requests.size(); ++i) FinishRingRead(requests[i], results[i]);
   }
 
  private:
+  // A ring read that came back short or interrupted is finished by ReadAt, so
+  // that a file cut short or a failing disk is reported in the same words.
+  void FinishRingRead(const ReadRequest& request, int result) const {
+    if (result < 0 && result != -EINTR && result != -EAGAIN) {
+      ThrowSystemError("read", path_, -result);
+    }
+    const size_t done = result < 0 ? 0 : size_t(result);
+    ReadAt(request.offset + done, request.out.subspan(done));
+  }
+
+  // Asks the disk for the pages not cached yet, all at once, so that the reads
+  // after it find them fetched in parallel; on a warm cache a hint would cost a
+  // system call and fetch nothing. Which pages are cached is asked once per
+  // file: asking costs as much as reading a few hundred entries.
+  void HintUncached(std::span<const ReadRequest> requests) const {
+    if (!cached_) cached_.emplace(fd_.get(), Size());
+    for (const ReadRequest& request : requests) {
+      if (cached_->Hold(request.offset, request.out.size())) continue;
+      ::posix_fadvise(fd_.get(), off_t(request.offset), off_t(request.out.size()),
+                      POSIX_FADV_WILLNEED);
+    }
+  }
+
   std::shared_ptr<PosixCalls> calls_;
+  std::shared_ptr<ReadRing> ring_;
+  mutable std::optional<CachedPages> cached_;  // asked by the first hinted batch
   std::filesystem::path path_;
   ScopedFd fd_;
   struct stat opened_;
@@ -128,7 +162,8 @@ class PosixFolderHold final : public FolderHold {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(std::shared_ptr<PosixCalls> calls) : calls_(std::move(calls)) {}
+  explicit PosixFileSystem(std::shared_ptr<PosixCalls> calls)
+      : calls_(std::move(calls)), ring_(std::make_shared<ReadRing>(calls_)) {}
 
   PathKind Examine(const std::filesystem::path& path) override {
     struct stat info;
@@ -194,7 +229,7 @@ class PosixFileSystem final : public FileSystem {
       throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    return std::make_unique<PosixRandomAccessFile>(calls_, path, owner.Release(), info);
+    return std::make_unique<PosixRandomAccessFile>(calls_, ring_, path, owner.Release(), info);
   }
 
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
@@ -263,6 +298,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::shared_ptr<PosixCalls> calls_;
+  std::shared_ptr<ReadRing> ring_;
 };
 
 }  // namespace

@@ -1,18 +1,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/parallel_reads_win32.h"
 #include "platform/retry_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
 namespace {
-
-// The most that one ReadFile or WriteFile call is asked to move.
-constexpr DWORD kMaxChunk = DWORD(1) << 30;
 
 [[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
                                    DWORD error) {
@@ -79,8 +79,9 @@ HANDLE OpenForLooking(const std::filesystem::path& path) {
 
 class Win32RandomAccessFile final : public RandomAccessFile {
  public:
-  Win32RandomAccessFile(std::filesystem::path path, HANDLE handle, const FileStamp& opened)
-      : path_(std::move(path)), handle_(handle), opened_(opened) {}
+  Win32RandomAccessFile(std::shared_ptr<ParallelReads> parallel, std::filesystem::path path,
+                        HANDLE handle, const FileStamp& opened)
+      : parallel_(std::move(parallel)), path_(std::move(path)), handle_(handle), opened_(opened) {}
 
   uint64_t Size() const override { return opened_.size; }
 
@@ -98,27 +99,27 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     return now.volume == opened_.volume && now.index == opened_.index;
   }
 
-  // ReadFile with an OVERLAPPED offset on a synchronous handle reads at that
-  // offset, like pread.
+  // A ReadFile costs 36 us under Wine, the time to copy some 100 KiB from the
+  // cache; a SATA SSD moves 16 KiB in a third of one request's latency.
+  uint64_t ReadThroughBytes() const override { return 16 * 1024; }
+
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
-    size_t done = 0;
-    while (done < out.size()) {
-      const uint64_t at = offset + done;
-      OVERLAPPED position = {};
-      position.Offset = DWORD(at & 0xFFFFFFFFu);
-      position.OffsetHigh = DWORD(at >> 32);
-      const DWORD wanted = DWORD(std::min<size_t>(out.size() - done, kMaxChunk));
-      DWORD got = 0;
-      if (!::ReadFile(handle_.get(), out.data() + done, wanted, &got, &position)) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_HANDLE_EOF) ThrowSystemError("read", path_, error);
-        got = 0;
-      }
-      if (got == 0) {
-        throw Error("Cannot read " + DisplayPath(path_) +
-                    ": the file became shorter while it was being read.");
-      }
-      done += got;
+    if (const ErrorCode error = ReadFully(handle_.get(), offset, out)) ThrowReadError(error);
+  }
+
+  // Spread over threads: one synchronous handle reads one at a time. Without
+  // a handle for overlapped reads, this thread reads them all.
+  void ReadMany(std::span<const ReadRequest> requests) const override {
+    if (requests.size() < 2) return RandomAccessFile::ReadMany(requests);
+    if (!overlapped_) {
+      overlapped_.emplace(::ReOpenFile(handle_.get(), GENERIC_READ, FILE_SHARE_READ,
+                                       FILE_FLAG_OVERLAPPED | FILE_FLAG_RANDOM_ACCESS));
+    }
+    std::vector<ErrorCode> results(requests.size());
+    parallel_->Read(handle_.get(), overlapped_->valid() ? overlapped_->get() : nullptr, requests,
+                    results);
+    for (const ErrorCode error : results) {
+      if (error != 0) ThrowReadError(error);
     }
   }
 
@@ -126,9 +127,19 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   // FILE_FLAG_RANDOM_ACCESS at the open already keeps it from reading ahead.
 
  private:
+  [[noreturn]] void ThrowReadError(ErrorCode error) const {
+    if (error == FileEndedCode()) {
+      throw Error("Cannot read " + DisplayPath(path_) +
+                  ": the file became shorter while it was being read.");
+    }
+    ThrowSystemError("read", path_, error);
+  }
+
+  std::shared_ptr<ParallelReads> parallel_;
   std::filesystem::path path_;
   ScopedHandle handle_;
   FileStamp opened_;
+  mutable std::optional<ScopedHandle> overlapped_;  // opened by the first ReadMany
 };
 
 // A named mutex dies with its owner: a killed run leaves no stale hold.
@@ -246,7 +257,7 @@ class Win32FileSystem final : public FileSystem {
       throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
     }
     const FileStamp opened = StampOf(handle.get(), path);
-    return std::make_unique<Win32RandomAccessFile>(path, handle.Release(), opened);
+    return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
   }
 
   // A new file takes the permissions that its folder hands down, as every
@@ -261,7 +272,7 @@ class Win32FileSystem final : public FileSystem {
     if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
     size_t done = 0;
     while (done < bytes.size()) {
-      const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMaxChunk));
+      const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMostBytesPerCall));
       DWORD put = 0;
       if (!::WriteFile(handle.get(), bytes.data() + done, wanted, &put, nullptr)) {
         ThrowSystemError("write", path, ::GetLastError());
@@ -288,6 +299,9 @@ class Win32FileSystem final : public FileSystem {
       if (!IsMissing(error)) ThrowChangeError("remove", path, error);
     }
   }
+
+ private:
+  std::shared_ptr<ParallelReads> parallel_ = std::make_shared<ParallelReads>();
 };
 
 }  // namespace

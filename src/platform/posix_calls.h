@@ -7,6 +7,8 @@
 
 #include "platform/file_system.h"
 
+struct io_uring;
+
 namespace bigindex {
 
 // The system calls through which the POSIX file services change or read the
@@ -32,6 +34,16 @@ class PosixCalls {
   // faccessat with the effective ids.
   virtual int Access(const char* path, int mode);
   virtual int Flock(int fd, int operation);
+
+  // io_uring, which carries out many reads at once: setting a ring up, and
+  // submitting the reads queued in it and waiting until wait of them are done.
+  // Both return what liburing's calls do: 0 or a count, or -errno. The setup
+  // is refused (-ENOSYS) when the environment sets BIGINDEX_NO_IO_URING.
+  virtual int RingSetup(unsigned entries, io_uring* ring);
+  virtual int RingSubmitAndWait(io_uring* ring, unsigned wait);
+  // Every read the ring carried out hands its result here on the way back: the
+  // bytes read, or -errno, as pread would return them.
+  virtual int RingReadResult(int result);
 };
 
 // The POSIX file services, making every system call that touches a file's

@@ -16,7 +16,7 @@ constexpr size_t kMostBytesPerCall = 512;
 std::string FailingPosixCalls::KindName(Kind kind) {
   static const char* const kNames[] = {"open",   "read",   "write",  "flush", "close",
                                        "rename", "delete", "stat",   "lstat", "fstat",
-                                       "chmod",  "flags",  "access", "lock"};
+                                       "chmod",  "flags",  "access", "lock",  "ring submit"};
   return kNames[kind];
 }
 
@@ -112,6 +112,23 @@ int FailingPosixCalls::Access(const char* path, int mode) {
 
 int FailingPosixCalls::Flock(int fd, int operation) {
   return Fails(kLock) ? -1 : PosixCalls::Flock(fd, operation);
+}
+
+int FailingPosixCalls::RingSetup(unsigned entries, io_uring* ring) {
+  if (refuse_ring_) return -ENOSYS;
+  const int result = PosixCalls::RingSetup(entries, ring);
+  ring_set_up_ = result == 0;
+  return result;
+}
+
+int FailingPosixCalls::RingSubmitAndWait(io_uring* ring, unsigned wait) {
+  return Fails(kRingSubmit) ? -errno : PosixCalls::RingSubmitAndWait(ring, wait);
+}
+
+// Shortened like a pread: the caller reads the rest.
+int FailingPosixCalls::RingReadResult(int result) {
+  if (Fails(kRead)) return -errno;
+  return std::min(result, int(kMostBytesPerCall));
 }
 
 }  // namespace bigindex::testing

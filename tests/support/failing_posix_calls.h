@@ -15,6 +15,7 @@ namespace bigindex::testing {
 // would, without touching the disk.
 class FailingPosixCalls final : public PosixCalls {
  public:
+  // kRead counts the reads the io_uring ring carried out as well as preads.
   enum Kind {
     kOpen,
     kRead,
@@ -30,6 +31,7 @@ class FailingPosixCalls final : public PosixCalls {
     kFlags,
     kAccess,
     kLock,
+    kRingSubmit,
     kKindCount
   };
   static std::string KindName(Kind kind);
@@ -52,6 +54,10 @@ class FailingPosixCalls final : public PosixCalls {
   bool RenamedBeforeFailure() const { return renamed_before_failure_; }
   // The errno that the failed call leaves.
   static int FailureErrno(Kind kind);
+  // Refuses io_uring, as a system without it does, so that preads do all the
+  // reading.
+  void RefuseRing() { refuse_ring_ = true; }
+  bool RingSetUp() const { return ring_set_up_; }
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t Pread(int fd, void* buffer, size_t count, off_t offset) override;
@@ -67,6 +73,9 @@ class FailingPosixCalls final : public PosixCalls {
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
   int Flock(int fd, int operation) override;
+  int RingSetup(unsigned entries, io_uring* ring) override;
+  int RingSubmitAndWait(io_uring* ring, unsigned wait) override;
+  int RingReadResult(int result) override;
 
  private:
   // Counts the call; true when it is the one to fail (errno is then set).
@@ -81,6 +90,8 @@ class FailingPosixCalls final : public PosixCalls {
   int fail_at_ = 0;
   bool failed_ = false;
   bool renamed_before_failure_ = false;
+  bool refuse_ring_ = false;
+  bool ring_set_up_ = false;
 };
 
 }  // namespace bigindex::testing

@@ -7,6 +7,16 @@
 namespace bigindex::testing {
 
 void MemoryFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
+  ++waits_;
+  Copy(offset, out);
+}
+
+void MemoryFile::ReadMany(std::span<const ReadRequest> requests) const {
+  ++waits_;
+  for (const ReadRequest& request : requests) Copy(request.offset, request.out);
+}
+
+void MemoryFile::Copy(uint64_t offset, std::span<uint8_t> out) const {
   if (offset + out.size() > bytes_.size()) throw Error("read past the end of a memory file");
   std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
   bytes_read_ += out.size();

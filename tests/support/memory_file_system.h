@@ -18,15 +18,22 @@ class MemoryFile final : public RandomAccessFile {
   uint64_t Size() const override { return bytes_.size(); }
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
   bool Unchanged() const override { return true; }
+  void ReadMany(std::span<const ReadRequest> requests) const override;
   // How many bytes the reads have asked for, all together.
   uint64_t BytesRead() const { return bytes_read_; }
-  // How many reads there were: on a disk, each may be a wait.
+  // How many reads there were, each a call to the system.
   int Reads() const { return reads_; }
+  // How many times the reader waited for reads: once for each ReadAt, and
+  // once for all the reads of a ReadMany, which a disk serves in parallel.
+  int Waits() const { return waits_; }
 
  private:
+  void Copy(uint64_t offset, std::span<uint8_t> out) const;
+
   std::vector<uint8_t> bytes_;
   mutable uint64_t bytes_read_ = 0;
   mutable int reads_ = 0;
+  mutable int waits_ = 0;
 };
 
 // An in-memory folder tree that records what was done to it and can be told
