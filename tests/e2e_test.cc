@@ -191,8 +191,8 @@ TEST(EndToEndTest, CommandLine) {
   const Case cases[] = {
       {{"--help"}, 0, "Usage: bigindex", ""},
       {{"--version"}, 0, "bigindex ", ""},
-      {{"--frobnicate"}, 2, "", "bigindex: unknown option --frobnicate"},
-      {{"--no-window", "a", "b"}, 2, "", "bigindex: only one folder may be given"},
+      {{"--frobnicate"}, 2, "", "bigindex: Unknown option --frobnicate"},
+      {{"--no-window", "a", "b"}, 2, "", "bigindex: Only one folder may be given"},
       {{"--check", "/nonexistent/bigindex-folder"},
        2,
        "",

@@ -182,7 +182,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
        [](const TempFolder&) {
          return RunCommand(BigindexExecutable(), {"--no-window", ""});
        },
-       "bigindex: an empty folder name was given; see bigindex --help."},
+       "bigindex: An empty folder name was given; see bigindex --help."},
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/completion_message.h"
 #include "app/layout.h"
-#include "app/run_arithmetic.h"
+#include "app/progress.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app/run_arithmetic.h"
+#include "app/progress.h"
 
 namespace bigindex {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/layout.h"
-#include "app/run_arithmetic.h"
+#include "app/progress.h"
 #include "app/window_geometry.h"
 
 namespace {

@@ -35,11 +35,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (!options_ended && argument == "--version") {
       line.version = true;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      throw Error("unknown option " + argument + "; see bigindex --help.");
+      throw Error("Unknown option " + argument + "; see bigindex --help.");
     } else if (argument.empty()) {
-      throw Error("an empty folder name was given; see bigindex --help.");
+      throw Error("An empty folder name was given; see bigindex --help.");
     } else if (line.folder) {
-      throw Error("only one folder may be given, but " + *line.folder + " and " + argument +
+      throw Error("Only one folder may be given, but " + *line.folder + " and " + argument +
                   " were; see bigindex --help.");
     } else {
       line.folder = argument;

@@ -1,8 +1,9 @@
 #include "app/entry_list.h"
 
+#include "app/data_folder.h"
+#include "app/index_images.h"
 #include "app/name_notes.h"
 #include "app/name_text.h"
-#include "app/run.h"
 #include "index/fat_writer.h"
 
 namespace bigindex {

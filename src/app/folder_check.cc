@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/data_folder.h"
+#include "app/index_images.h"
 #include "app/name_notes.h"
-#include "app/run.h"
 #include "app/virtual_store.h"
 #include "platform/error.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/index_check.h"
-#include "app/run.h"
+#include "app/index_images.h"
 #include "catalogue/name_clashes.h"
 #include "platform/file_system.h"
 

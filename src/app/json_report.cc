@@ -1,9 +1,9 @@
 #include "app/json_report.h"
 
+#include "app/data_folder.h"
 #include "app/entry_list.h"
 #include "app/name_notes.h"
 #include "app/name_text.h"
-#include "app/run.h"
 #include "app/text_progress.h"
 
 namespace bigindex {

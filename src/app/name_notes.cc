@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "app/data_folder.h"
 #include "app/name_text.h"
-#include "app/run.h"
 
 namespace bigindex {
 namespace {

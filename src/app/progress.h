@@ -1,17 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace bigindex {
 
-// How the run shows itself: a progress bar whose fill widens in twips, and the
-// final message. The window and the terminal implement it.
+// How the run shows itself: a progress bar whose fill widens in twips along a
+// track kTrackWidthTwips wide (app/layout.h), and the final message. The
+// window and the terminal implement it.
 class Progress {
  public:
   virtual ~Progress() = default;
-
-  // The width of the bar's track, in twips.
-  virtual float TrackWidth() const = 0;
 
   // Sets the width of the fill, in twips; it may pass the track's.
   virtual void SetFillWidth(float twips) = 0;
@@ -33,5 +32,9 @@ class Progress {
   // A failure that ended the run, as one sentence.
   virtual void ShowError(const std::string& message) = 0;
 };
+
+// The fill's growth per step: the track's width shared among the archives and
+// fifa.fat, rounded to the nearest twip, halves going to the even one.
+int32_t ProgressStep(float track_width, int archive_count);
 
 }  // namespace bigindex

@@ -3,84 +3,18 @@
 #include <chrono>
 #include <string>
 
-#include "app/run_arithmetic.h"
+#include "app/completion_message.h"
+#include "app/exit_status.h"
+#include "app/index_images.h"
+#include "app/layout.h"
+#include "app/replace_files.h"
 #include "app/virtual_store.h"
-#include "archive/big_reader.h"
-#include "archive/cut_short.h"
 #include "catalogue/catalogue.h"
-#include "index/bh_writer.h"
-#include "index/fat_writer.h"
 #include "platform/error.h"
 #include "platform/system.h"
 
 namespace bigindex {
 namespace {
-
-// Where the entry count of an archive stands, and the least a directory of
-// count entries takes: each record is two numbers and a name's zero byte.
-constexpr uint64_t kCountPosition = 8;
-constexpr uint64_t kLeastArchiveBytes = 12;
-constexpr uint64_t kLeastRecordBytes = 9;
-constexpr uint64_t kDirectoryPosition = 16;
-
-// "01" to "98".
-std::string BigNumber(int slot) {
-  return std::string{char('0' + slot / 10), char('0' + slot % 10)};
-}
-
-// Else a mistyped folder would pass for one without archives.
-void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
-  const std::string name = DisplayPath(folder);
-  switch (files.Examine(folder)) {
-    case PathKind::kFolder:
-      return;
-    case PathKind::kMissing:
-    case PathKind::kDanglingLink:
-      throw Error("Cannot use " + name + ": there is no such folder.");
-    case PathKind::kFile:
-      // An archive dropped on the program comes as its folder.
-      throw Error("Cannot use " + name +
-                  ": it is a file, not a folder; give the data folder that holds the archives, "
-                  "or put bigindex in that folder and double-click it.");
-    case PathKind::kOther:
-      throw Error("Cannot use " + name + ": it is not a folder.");
-  }
-}
-
-// What stands at an archive's name: a file, nothing, or a folder (which the
-// game cannot use either); throws for whatever else stands there.
-PathKind ExamineArchive(FileSystem& files, const std::filesystem::path& archive) {
-  const PathKind kind = files.Examine(archive);
-  if (kind == PathKind::kDanglingLink) {
-    throw Error("Cannot read " + DisplayPath(archive) +
-                ": it is a link to a file that is not there (on a drive that is not "
-                "plugged in, perhaps).");
-  }
-  if (kind == PathKind::kOther) {
-    throw Error("Cannot read " + DisplayPath(archive) +
-                ": it is not a regular file but a FIFO, a device or a socket.");
-  }
-  return kind;
-}
-
-// The entry count that the archive's header declares, when the directory
-// reader would accept it; a count it would refuse is reported by the reader.
-int64_t DeclaredCount(const RandomAccessFile& file) {
-  if (file.Size() < kLeastArchiveBytes) return 0;
-  Bytes4 count_bytes{};
-  file.ReadAt(kCountPosition, count_bytes);
-  const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
-  if (!count || kDirectoryPosition + kLeastRecordBytes * uint64_t(*count) > file.Size()) return 0;
-  return *count;
-}
-
-// Before any directory is read: a folder whose table would pass its limit
-// must fail at once, not after gigabytes of directories.
-void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
-  int64_t total = 0;
-  for (const ArchiveFile& archive : archives) total += DeclaredCount(*archive.file);
-  CheckFatLength(total);
-}
 
 void CheckTarget(FileSystem& files, const std::filesystem::path& target) {
   const std::string name = DisplayPath(target);
@@ -132,43 +66,7 @@ void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder)
   }
 }
 
-// Temporary files that a run killed before its renames left behind. Only a
-// run that holds the folder calls this, so none of them is another run's.
-void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
-    files.Remove(TemporaryPath(BhPath(folder, slot)));
-  files.Remove(TemporaryPath(FatPath(folder)));
-}
-
 }  // namespace
-
-std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + BigNumber(slot) + ".big");
-}
-
-std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + BigNumber(slot) + ".bh");
-}
-
-std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
-
-std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
-
-FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
-  FoundArchives found;
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    const std::filesystem::path archive = ArchivePath(folder, slot);
-    const PathKind kind = ExamineArchive(files, archive);
-    if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
-    if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
-  }
-  if (found.archives.empty() && files.Examine(FatPath(folder)) == PathKind::kMissing) {
-    throw Error(DisplayPath(folder) + " holds none of the archives zdata_01.big to zdata_98.big; " +
-                "is it the game's data folder?");
-  }
-  CheckEntryTotal(found.archives);
-  return found;
-}
 
 void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
                       const FoundArchives& found) {
@@ -178,37 +76,6 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
   CheckTarget(files, FatPath(folder));
 }
 
-Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
-                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step) {
-  Rebuild rebuild;
-  for (const ArchiveFile& archive : found.archives) {
-    const std::string name = DisplayPath(ArchivePath(folder, archive.slot));
-    ReadBig(*archive.file, name, catalogue, archive.slot);
-    // A mod manager may still be copying it: an index of a moving file is
-    // wrong for the file that stays.
-    if (!archive.file->Unchanged()) {
-      throw Error(name +
-                  " changed while it was being read; run again when nothing is writing to it.");
-    }
-    if (auto cut = DescribeCutShort(catalogue, archive.slot, archive.file->Size()))
-      rebuild.cut_short.push_back({archive.slot, std::move(*cut)});
-    rebuild.images.push_back({BhPath(folder, archive.slot), WriteBh(catalogue, archive.slot)});
-    step(archive.slot);
-  }
-  rebuild.images.push_back({FatPath(folder), WriteFat(catalogue)});
-  return rebuild;
-}
-
-std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
-  RequireFolder(files, folder);
-  std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
-  if (!hold) {
-    throw Error("Another run of bigindex is using " + DisplayPath(folder) +
-                "; wait until it has finished and run again.");
-  }
-  return hold;
-}
-
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
               Progress& progress, const std::optional<std::filesystem::path>& virtual_store) {
   // Steady, unlike the time of day, across midnight and clock changes.
@@ -216,7 +83,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
   const FoundArchives found = OpenArchives(files, folder);
   CheckReplaceable(files, folder, found);
-  const int32_t step = ProgressStep(progress.TrackWidth(), int(found.archives.size()));
+  const int32_t step = ProgressStep(kTrackWidthTwips, int(found.archives.size()));
   int32_t steps_taken = 0;
   const auto advance = [&] {
     ++steps_taken;
@@ -240,17 +107,16 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
 
 int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
               const std::optional<std::filesystem::path>& virtual_store) {
-  try {
-    ArchiveCatalogue catalogue;
-    InitCatalogue(catalogue);
-    progress.SetFillWidth(0);
-    progress.Show();
-    Rigenera(files, folder, catalogue, progress, virtual_store);
-    return 0;
-  } catch (const Error& error) {
-    progress.ShowError(error.what());
-    return 2;
-  }
+  return StatusOf(
+      [&] {
+        ArchiveCatalogue catalogue;
+        InitCatalogue(catalogue);
+        progress.SetFillWidth(0);
+        progress.Show();
+        Rigenera(files, folder, catalogue, progress, virtual_store);
+        return kSuccess;
+      },
+      [&](const std::string& sentence) { progress.ShowError(sentence); });
 }
 
 }  // namespace bigindex

@@ -27,13 +27,10 @@ bool Load(SdlLibrary& sdl, std::string& why_not) {
 
 }  // namespace
 
-const SdlLibrary* LoadSdl(std::string& why_not) {
-  static SdlLibrary sdl;
-  static std::string failure;
-  static const bool loaded = Load(sdl, failure);
-  if (loaded) return &sdl;
-  why_not = failure;
-  return nullptr;
+std::optional<SdlLibrary> LoadSdl(std::string& why_not) {
+  SdlLibrary sdl;
+  if (!Load(sdl, why_not)) return std::nullopt;
+  return sdl;
 }
 
 }  // namespace bigindex

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace bigindex {
@@ -24,8 +25,9 @@ struct SdlLibrary {
 // SDL2 is loaded only when a window is to be shown: a text-mode run or a check
 // then starts without the fifty-odd libraries SDL brings with it (about 15 ms
 // here, more than a small folder's whole run), and works where SDL is not
-// installed. Loaded once;
-// returns null, with the reason in why_not, when it cannot be.
-const SdlLibrary* LoadSdl(std::string& why_not);
+// installed. The table goes to the window, which owns it; the library stays
+// loaded until the process ends. Returns nothing, with the reason in why_not,
+// when it cannot be loaded.
+std::optional<SdlLibrary> LoadSdl(std::string& why_not);
 
 }  // namespace bigindex

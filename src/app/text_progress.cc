@@ -19,8 +19,6 @@ void PrintError(std::FILE* err, const std::string& message) {
 TextProgress::TextProgress(std::FILE* out, std::FILE* err, bool live_bar)
     : out_(out), err_(err), live_bar_(live_bar) {}
 
-float TextProgress::TrackWidth() const { return kTrackWidthTwips; }
-
 void TextProgress::SetFillWidth(float twips) { fill_ = twips; }
 
 void TextProgress::Show() { DrawBar(); }
@@ -29,7 +27,7 @@ void TextProgress::ProcessEvents() { DrawBar(); }
 
 void TextProgress::DrawBar() {
   if (!live_bar_) return;
-  const float fraction = std::clamp(fill_ / TrackWidth(), 0.0f, 1.0f);
+  const float fraction = std::clamp(fill_ / kTrackWidthTwips, 0.0f, 1.0f);
   const int filled = int(fraction * kBarColumns + 0.5f);
   const std::string bar = std::string(filled, '#') + std::string(kBarColumns - filled, ' ');
   std::fprintf(err_, "\r[%s] %3d%%", bar.c_str(), int(fraction * 100 + 0.5f));

@@ -17,7 +17,6 @@ class TextProgress final : public Progress {
  public:
   TextProgress(std::FILE* out, std::FILE* err, bool live_bar);
 
-  float TrackWidth() const override;
   void SetFillWidth(float twips) override;
   void Show() override;
   void ProcessEvents() override;

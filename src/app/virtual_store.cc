@@ -1,6 +1,7 @@
 #include "app/virtual_store.h"
 
-#include "app/run.h"
+#include "app/data_folder.h"
+#include "catalogue/catalogue.h"
 
 namespace bigindex {
 

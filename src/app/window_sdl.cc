@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/artwork.h"
-#include "app/layout.h"
 #include "app/sdl_library.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -12,9 +12,6 @@
 namespace bigindex {
 namespace {
 
-// Loaded by OpenProgressWindow before anything else here runs.
-const SdlLibrary* sdl = nullptr;
-
 constexpr char kWindowText[] = "Form1";
 constexpr char kTitle[] = "bigindex";
 
@@ -22,29 +19,33 @@ constexpr char kTitle[] = "bigindex";
 // whole window; the layout is drawn at 15 twips to a pixel.
 constexpr int kDotsPerInch = kStandardDotsPerInch;
 
+// Frees with the function of the library that made the surface.
 struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { sdl->FreeSurface(surface); }
+  decltype(&SDL_FreeSurface) free_surface = nullptr;
+  void operator()(SDL_Surface* surface) const { free_surface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Surface LoadPicture(std::span<const uint8_t> bmp) {
-  return Surface(sdl->LoadBMP_RW(sdl->RWFromConstMem(bmp.data(), int(bmp.size())), 1));
+Surface LoadPicture(const SdlLibrary& sdl, std::span<const uint8_t> bmp) {
+  return Surface(sdl.LoadBMP_RW(sdl.RWFromConstMem(bmp.data(), int(bmp.size())), 1),
+                 SurfaceDeleter{sdl.FreeSurface});
 }
 
-void FillArea(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
+void FillArea(const SdlLibrary& sdl, SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
   const SDL_Rect area{rect.left, rect.top, rect.width, rect.height};
-  sdl->FillRect(surface, &area, colour);
+  sdl.FillRect(surface, &area, colour);
 }
 
 // A one-pixel border inside rect, as the shapes of the layout have.
-void DrawOutline(SDL_Surface* surface, const PixelRect& rect, Uint32 colour) {
+void DrawOutline(const SdlLibrary& sdl, SDL_Surface* surface, const PixelRect& rect,
+                 Uint32 colour) {
   const int right = rect.left + rect.width - 1;
   const int bottom = rect.top + rect.height - 1;
   const SDL_Rect sides[] = {{rect.left, rect.top, rect.width, 1},
                             {rect.left, bottom, rect.width, 1},
                             {rect.left, rect.top, 1, rect.height},
                             {right, rect.top, 1, rect.height}};
-  sdl->FillRects(surface, sides, int(std::size(sides)), colour);
+  sdl.FillRects(surface, sides, int(std::size(sides)), colour);
 }
 
 // SDL's X11 message box does not wrap its text: breaks a long line at the
@@ -66,27 +67,25 @@ std::string Wrapped(const std::string& text, size_t limit = 72) {
 
 class SdlWindow final : public Progress {
  public:
-  SdlWindow(SDL_Window* window, Surface background)
-      : window_(window), background_(std::move(background)) {}
+  SdlWindow(const SdlLibrary& sdl, SDL_Window* window, Surface background)
+      : sdl_(sdl), window_(window), background_(std::move(background)) {}
 
   ~SdlWindow() override {
-    sdl->DestroyWindow(window_);
-    sdl->Quit();
+    sdl_.DestroyWindow(window_);
+    sdl_.Quit();
   }
-
-  float TrackWidth() const override { return kTrackWidthTwips; }
 
   void SetFillWidth(float twips) override { fill_ = twips; }
 
   void Show() override {
-    sdl->ShowWindow(window_);  // on X11, returns once the window is mapped
+    sdl_.ShowWindow(window_);  // on X11, returns once the window is mapped
     Paint();
   }
 
   void ProcessEvents() override {
     // A request to close the window is dropped with the rest: the run goes on.
     SDL_Event event;
-    while (sdl->PollEvent(&event)) {
+    while (sdl_.PollEvent(&event)) {
     }
     Paint();
   }
@@ -95,7 +94,7 @@ class SdlWindow final : public Progress {
     std::string lines = message;
     std::replace(lines.begin(), lines.end(), '\r', '\n');
     if (ShowMessage(0, lines)) return;
-    terminal_.ShowError(std::string("the message box cannot be shown (") + sdl->GetError() +
+    terminal_.ShowError(std::string("The message box cannot be shown (") + sdl_.GetError() +
                         "), so the result follows here.");
     terminal_.ShowCompletion(message);
   }
@@ -113,34 +112,36 @@ class SdlWindow final : public Progress {
 
  private:
   void Paint() {
-    SDL_Surface* screen = sdl->GetWindowSurface(window_);
+    SDL_Surface* screen = sdl_.GetWindowSurface(window_);
     if (!screen) return;
-    sdl->UpperBlitScaled(background_.get(), nullptr, screen, nullptr);
-    const Uint32 outline = sdl->MapRGB(screen->format, 0, 0, 0);
-    DrawOutline(screen, TrackRect(kDotsPerInch), outline);
+    sdl_.UpperBlitScaled(background_.get(), nullptr, screen, nullptr);
+    const Uint32 outline = sdl_.MapRGB(screen->format, 0, 0, 0);
+    DrawOutline(sdl_, screen, TrackRect(kDotsPerInch), outline);
     const PixelRect fill = FillRect(fill_, kDotsPerInch);
     if (fill.width > 0) {
-      FillArea(screen, fill, sdl->MapRGB(screen->format, 0, 0, 255));
-      DrawOutline(screen, fill, outline);
+      FillArea(sdl_, screen, fill, sdl_.MapRGB(screen->format, 0, 0, 255));
+      DrawOutline(sdl_, screen, fill, outline);
     }
-    sdl->UpdateWindowSurface(window_);
+    sdl_.UpdateWindowSurface(window_);
   }
 
   // Flags 0: no icon. SDL's X11 box needs the server's core fonts and fails
   // without them.
   bool ShowMessage(Uint32 flags, const std::string& text) {
-    return sdl->ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
+    return sdl_.ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
   }
 
+  const SdlLibrary sdl_;  // the window's own table of SDL's functions
   SDL_Window* window_;
   Surface background_;
   TextProgress terminal_{stdout, stderr, false};
   float fill_ = 0;
 };
 
-std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
-  why_not = what + " (" + sdl->GetError() + ")";
-  sdl->Quit();
+std::unique_ptr<Progress> Fail(const SdlLibrary& sdl, std::string& why_not,
+                               const std::string& what) {
+  why_not = what + " (" + sdl.GetError() + ")";
+  sdl.Quit();
   return nullptr;
 }
 
@@ -158,24 +159,24 @@ std::string DisplayDrivers() {
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   const std::string drivers = DisplayDrivers();
   if (drivers.empty()) {
-    why_not = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    why_not = "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
-  sdl = LoadSdl(why_not);
+  const std::optional<SdlLibrary> sdl = LoadSdl(why_not);
   if (!sdl) return nullptr;
   sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Ctrl+C and kill end the program as they would without a window.
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl->Init(SDL_INIT_VIDEO) != 0) return Fail(why_not, "the display cannot be opened");
-  Surface background = LoadPicture(BackgroundPicture());
-  if (!background) return Fail(why_not, "the window's picture cannot be loaded");
+  if (sdl->Init(SDL_INIT_VIDEO) != 0) return Fail(*sdl, why_not, "The display cannot be opened");
+  Surface background = LoadPicture(*sdl, BackgroundPicture());
+  if (!background) return Fail(*sdl, why_not, "The window's picture cannot be loaded");
   const PixelRect size = WindowRect(kDotsPerInch);
   SDL_Window* window = sdl->CreateWindow(
       kWindowText, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
-  if (!window) return Fail(why_not, "the window cannot be created");
-  if (const Surface icon = LoadPicture(IconPicture())) sdl->SetWindowIcon(window, icon.get());
-  return std::make_unique<SdlWindow>(window, std::move(background));
+  if (!window) return Fail(*sdl, why_not, "The window cannot be created");
+  if (const Surface icon = LoadPicture(*sdl, IconPicture())) sdl->SetWindowIcon(window, icon.get());
+  return std::make_unique<SdlWindow>(*sdl, window, std::move(background));
 }
 
 void ShowCommandLineError(const std::string& message) { (void)message; }

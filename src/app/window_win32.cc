@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/layout.h"
 #include "app/message_box_text.h"
 #include "app/resource_ids.h"
 #include "app/text_progress.h"
@@ -89,8 +88,6 @@ class Win32Window final : public Progress {
         return ::DefWindowProcW(window, message, wparam, lparam);
     }
   }
-
-  float TrackWidth() const override { return kTrackWidthTwips; }
 
   void SetFillWidth(float twips) override {
     fill_ = twips;
@@ -195,12 +192,12 @@ std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   ::SetProcessDPIAware();
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return Fail(why_not, "the window cannot be registered");
+  if (!RegisterWindowClass(instance)) return Fail(why_not, "The window cannot be registered");
   const auto background = static_cast<HBITMAP>(::LoadImageW(
       instance, MAKEINTRESOURCEW(BIGINDEX_BACKGROUND_ID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!background) return Fail(why_not, "the window's picture cannot be loaded");
+  if (!background) return Fail(why_not, "The window's picture cannot be loaded");
   auto window = std::make_unique<Win32Window>(background, ScreenDotsPerInch());
-  if (!window->Create(instance)) return Fail(why_not, "the window cannot be created");
+  if (!window->Create(instance)) return Fail(why_not, "The window cannot be created");
   return window;
 }
 

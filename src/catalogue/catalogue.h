@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@ inline constexpr int kFirstSlot = 1;
 inline constexpr int kLastSlot = 98;
 inline constexpr int kSlotCount = kLastSlot + 1;
 inline constexpr int32_t kInitialEntryCapacity = 200;
+
+// A slot's two digits as the archives' names write them: "01" to "98" (and
+// "00" for slot 0).
+inline std::string SlotNumber(int slot) { return {char('0' + slot / 10), char('0' + slot % 10)}; }
 
 using Bytes4 = std::array<uint8_t, 4>;
 using Bytes3 = std::array<uint8_t, 3>;

@@ -71,8 +71,9 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
   ByteImage image(length);
   image.Append({0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0x00, 0x00, 0x00});
   for (int row = 0; row <= kLastSlot; ++row) {
-    image.Append({'z', 'd', 'a', 't', 'a', '_', uint8_t('0' + row / 10), uint8_t('0' + row % 10),
-                  '.', 'b', 'i', 'g', 0, 0, 0, 0});
+    const std::string number = SlotNumber(row);
+    image.Append({'z', 'd', 'a', 't', 'a', '_', uint8_t(number[0]), uint8_t(number[1]), '.', 'b',
+                  'i', 'g', 0, 0, 0, 0});
   }
   image.Append({0xFF, 0xFF, 0xFF, 0xFF, 0x0C, 0x00, 0x00, 0x00});
   image.AppendLittleEndian32(uint32_t(total));

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/layout.h"
 #include "app/progress.h"
 
 namespace bigindex::testing {
@@ -11,7 +10,6 @@ namespace bigindex::testing {
 // Records what the run shows.
 class RecordingProgress final : public Progress {
  public:
-  float TrackWidth() const override { return kTrackWidthTwips; }
   void SetFillWidth(float twips) override { fills.push_back(twips); }
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }

@@ -1,14 +1,8 @@
-#include "app/run_arithmetic.h"
+#include "app/completion_message.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace bigindex {
-
-int32_t ProgressStep(float track_width, int archive_count) {
-  // nearbyint rounds in the default mode, to nearest with ties to even.
-  return static_cast<int32_t>(std::nearbyint(double(track_width) / (archive_count + 1)));
-}
 
 std::string ElapsedText(float seconds, char decimal_separator) {
   char text[32];

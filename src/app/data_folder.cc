@@ -1,0 +1,120 @@
+#include "app/data_folder.h"
+
+#include <optional>
+
+#include "app/replace_files.h"
+#include "catalogue/catalogue.h"
+#include "index/fat_writer.h"
+#include "platform/error.h"
+
+namespace bigindex {
+namespace {
+
+// Where the entry count of an archive stands, and the least a directory of
+// count entries takes: each record is two numbers and a name's zero byte.
+constexpr uint64_t kCountPosition = 8;
+constexpr uint64_t kLeastArchiveBytes = 12;
+constexpr uint64_t kLeastRecordBytes = 9;
+constexpr uint64_t kDirectoryPosition = 16;
+
+// Else a mistyped folder would pass for one without archives.
+void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
+  const std::string name = DisplayPath(folder);
+  switch (files.Examine(folder)) {
+    case PathKind::kFolder:
+      return;
+    case PathKind::kMissing:
+    case PathKind::kDanglingLink:
+      throw Error("Cannot use " + name + ": there is no such folder.");
+    case PathKind::kFile:
+      // An archive dropped on the program comes as its folder.
+      throw Error("Cannot use " + name +
+                  ": it is a file, not a folder; give the data folder that holds the archives, "
+                  "or put bigindex in that folder and double-click it.");
+    case PathKind::kOther:
+      throw Error("Cannot use " + name + ": it is not a folder.");
+  }
+}
+
+// What stands at an archive's name: a file, nothing, or a folder (which the
+// game cannot use either); throws for whatever else stands there.
+PathKind ExamineArchive(FileSystem& files, const std::filesystem::path& archive) {
+  const PathKind kind = files.Examine(archive);
+  if (kind == PathKind::kDanglingLink) {
+    throw Error("Cannot read " + DisplayPath(archive) +
+                ": it is a link to a file that is not there (on a drive that is not "
+                "plugged in, perhaps).");
+  }
+  if (kind == PathKind::kOther) {
+    throw Error("Cannot read " + DisplayPath(archive) +
+                ": it is not a regular file but a FIFO, a device or a socket.");
+  }
+  return kind;
+}
+
+// The entry count that the archive's header declares, when the directory
+// reader would accept it; a count it would refuse is reported by the reader.
+int64_t DeclaredCount(const RandomAccessFile& file) {
+  if (file.Size() < kLeastArchiveBytes) return 0;
+  Bytes4 count_bytes{};
+  file.ReadAt(kCountPosition, count_bytes);
+  const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
+  if (!count || kDirectoryPosition + kLeastRecordBytes * uint64_t(*count) > file.Size()) return 0;
+  return *count;
+}
+
+// Before any directory is read: a folder whose table would pass its limit
+// must fail at once, not after gigabytes of directories.
+void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
+  int64_t total = 0;
+  for (const ArchiveFile& archive : archives) total += DeclaredCount(*archive.file);
+  CheckFatLength(total);
+}
+
+}  // namespace
+
+std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
+  return folder / ("zdata_" + SlotNumber(slot) + ".big");
+}
+
+std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
+  return folder / ("zdata_" + SlotNumber(slot) + ".bh");
+}
+
+std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
+
+std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
+
+std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+  RequireFolder(files, folder);
+  std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
+  if (!hold) {
+    throw Error("Another run of bigindex is using " + DisplayPath(folder) +
+                "; wait until it has finished and run again.");
+  }
+  return hold;
+}
+
+FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
+  FoundArchives found;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    const std::filesystem::path archive = ArchivePath(folder, slot);
+    const PathKind kind = ExamineArchive(files, archive);
+    if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
+    if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
+  }
+  if (found.archives.empty() && files.Examine(FatPath(folder)) == PathKind::kMissing) {
+    throw Error(DisplayPath(folder) + " holds none of the archives zdata_01.big to zdata_98.big; " +
+                "is it the game's data folder?");
+  }
+  CheckEntryTotal(found.archives);
+  return found;
+}
+
+void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
+    files.Remove(TemporaryPath(BhPath(folder, slot)));
+  files.Remove(TemporaryPath(FatPath(folder)));
+}
+
+}  // namespace bigindex

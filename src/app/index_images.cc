@@ -1,0 +1,32 @@
+#include "app/index_images.h"
+
+#include "archive/big_reader.h"
+#include "archive/cut_short.h"
+#include "index/bh_writer.h"
+#include "index/fat_writer.h"
+#include "platform/error.h"
+
+namespace bigindex {
+
+Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
+                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step) {
+  Rebuild rebuild;
+  for (const ArchiveFile& archive : found.archives) {
+    const std::string name = DisplayPath(ArchivePath(folder, archive.slot));
+    ReadBig(*archive.file, name, catalogue, archive.slot);
+    // A mod manager may still be copying it: an index of a moving file is
+    // wrong for the file that stays.
+    if (!archive.file->Unchanged()) {
+      throw Error(name +
+                  " changed while it was being read; run again when nothing is writing to it.");
+    }
+    if (auto cut = DescribeCutShort(catalogue, archive.slot, archive.file->Size()))
+      rebuild.cut_short.push_back({archive.slot, std::move(*cut)});
+    rebuild.images.push_back({BhPath(folder, archive.slot), WriteBh(catalogue, archive.slot)});
+    step(archive.slot);
+  }
+  rebuild.images.push_back({FatPath(folder), WriteFat(catalogue)});
+  return rebuild;
+}
+
+}  // namespace bigindex
