@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
+#include "app/data_folder.h"
+#include "app/index_images.h"
 #include "platform/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
 #include "app/completion_message.h"
+#include "app/data_folder.h"
+#include "app/exit_status.h"
 #include "app/layout.h"
 #include "app/progress.h"
+#include "platform/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
@@ -17,7 +25,7 @@ using testing::MemoryFileSystem;
 using testing::RecordingProgress;
 using Operation = MemoryFileSystem::Operation;
 
-TEST(RunArithmeticTest, ProgressStepAndFinalFill) {
+TEST(ProgressStepTest, StepAndFinalFill) {
   struct Case {
     int archives;
     int32_t step;
@@ -35,7 +43,7 @@ TEST(RunArithmeticTest, ProgressStepAndFinalFill) {
   }
 }
 
-TEST(RunArithmeticTest, ElapsedText) {
+TEST(CompletionMessageTest, ElapsedTextAndMessage) {
   struct Case {
     float seconds;
     char separator;
@@ -52,6 +60,36 @@ TEST(RunArithmeticTest, ElapsedText) {
   for (const Case& c : cases) EXPECT_EQ(ElapsedText(c.seconds, c.separator), c.text) << c.text;
   EXPECT_EQ(CompletionMessage(3.5f, '.'),
             "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3.5 secondi.");
+}
+
+// Whatever ends an action, the user reads one sentence of ours, never a
+// library's own text alone, and the status is a failure.
+TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
+  struct Case {
+    std::function<int()> action;
+    int status;
+    std::string shown;
+  };
+  const std::filesystem::path path = "/data/fifa.fat";
+  const std::string no_entry = std::make_error_code(std::errc::no_such_file_or_directory).message();
+  const Case cases[] = {
+      {[] { return kOutOfDate; }, kOutOfDate, ""},
+      {[]() -> int { throw Error("Cannot read x: broken."); }, kFailure, "Cannot read x: broken."},
+      {[]() -> int { throw std::bad_alloc(); }, kFailure,
+       "There is not enough memory for the archives of this folder; close other programs and "
+       "run again."},
+      {[&]() -> int {
+         throw std::filesystem::filesystem_error(
+             "library text", path, std::make_error_code(std::errc::no_such_file_or_directory));
+       },
+       kFailure, "Cannot use " + DisplayPath(path) + ": " + no_entry + "."},
+      {[]() -> int { throw std::runtime_error("odd"); }, kFailure, "The run failed: odd."},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    EXPECT_EQ(StatusOf(c.action, [&](const std::string& sentence) { shown = sentence; }), c.status);
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 class RunTest : public ::testing::Test {
