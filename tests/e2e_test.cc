@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
 #include "support/expected_index.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -16,6 +17,7 @@ namespace {
 using testing::ArchiveBuilder;
 using testing::ExpectedIndexFiles;
 using testing::ProgramResult;
+using testing::Resized;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
@@ -118,21 +120,13 @@ TEST_P(FailureTest, LeavesTheFolderAsItWas) {
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
-  bytes[at] = value;
-  return bytes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EndToEndTest, FailureTest,
     ::testing::Values(
-        FailureCase{"broken directory",
-                    [](const TempFolder& f) {
-                      std::vector<uint8_t> bytes = SampleArchive(5);
-                      f.Write("zdata_05.big",
-                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-                    },
-                    "zdata_05.big: entry "},
+        FailureCase{
+            "broken directory",
+            [](const TempFolder& f) { f.Write("zdata_05.big", Resized(SampleArchive(5), 100)); },
+            "zdata_05.big: entry "},
         FailureCase{"hostile count",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
@@ -146,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "zdata_05.big: entry 1's data offset 99999 lies past the end"},
         FailureCase{"count too large",
                     [](const TempFolder& f) {
-                      f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80));
+                      f.Write("zdata_98.big", testing::WithCount(SampleArchive(2), 0x80000005));
                     },
                     "zdata_98.big: the entry count"},
         FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
@@ -309,13 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "zdata_12.bh: up to date\n"
                   "fifa.fat: up to date\n"
                   "note: zdata_50.bh has no archive zdata_50.big beside it\n"},
-        CheckCase{"broken archive",
-                  [](const TempFolder& f) {
-                    std::vector<uint8_t> bytes = SampleArchive(12);
-                    f.Write("zdata_12.big",
-                            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-                  },
-                  2, "", "zdata_12.big: entry "}),
+        CheckCase{
+            "broken archive",
+            [](const TempFolder& f) { f.Write("zdata_12.big", Resized(SampleArchive(12), 100)); },
+            2, "", "zdata_12.big: entry "}),
     CaseName<CheckCase>);
 
 }  // namespace

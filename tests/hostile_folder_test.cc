@@ -16,8 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run.h"
-#include "platform/error.h"
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
+#include "support/error_of.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"
 #include "support/run_program.h"
@@ -28,9 +29,11 @@ namespace {
 
 using testing::ArchiveBuilder;
 using testing::BigindexExecutable;
+using testing::ErrorOf;
 using testing::ExpectedIndexFiles;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
+using testing::Resized;
 using testing::RunBigindexIn;
 using testing::RunCommand;
 using testing::SampleArchive;
@@ -209,13 +212,8 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
 TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
   const TempFolder folder;
   ASSERT_EQ(::mkfifo((folder / "zdata_01.big").c_str(), 0644), 0);
-  try {
-    NewDiskFileSystem()->OpenForRead(folder / "zdata_01.big");
-    ADD_FAILURE() << "opened";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(),
-              "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
-  }
+  EXPECT_EQ(ErrorOf([&] { NewDiskFileSystem()->OpenForRead(folder / "zdata_01.big"); }),
+            "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
 }
 
 // A second run while one holds the folder: it says so and changes nothing.
@@ -272,8 +270,9 @@ struct Warned {
 // a note in --check; a folder at an archive's name is skipped like a missing
 // archive, and --check notes it.
 TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
-  std::vector<uint8_t> cut = ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
-  cut.resize(cut.size() - 2);
+  const std::vector<uint8_t> whole =
+      ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
+  const std::vector<uint8_t> cut = Resized(whole, whole.size() - 2);
   const Warned cases[] = {
       {"five bytes",
        {1, 2, 3, 4, 5},

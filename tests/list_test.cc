@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -19,6 +20,7 @@ using nlohmann::json;
 using testing::ArchiveBuilder;
 using testing::CompressedData;
 using testing::ProgramResult;
+using testing::Resized;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
@@ -285,8 +287,7 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
 TEST(EndToEndTest, ListStopsWhereARunWould) {
   const TempFolder folder;
   folder.Write("zdata_03.big", ArchiveBuilder().Add("a", Bytes(2)).Build());
-  const std::vector<uint8_t> broken = SampleArchive(12);
-  folder.Write("zdata_12.big", std::vector<uint8_t>(broken.begin(), broken.begin() + 100));
+  folder.Write("zdata_12.big", Resized(SampleArchive(12), 100));
   const testing::FolderSnapshot before = Snapshot(folder.path());
   const ProgramResult run = testing::RunBigindexIn(folder.path());
   ASSERT_EQ(run.status, 2);
