@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 #include "platform/unicode_win32.h"
@@ -108,16 +107,26 @@ TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {
   ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
-TEST_F(Win32FileSystemTest, AnArchiveBeingWrittenCannotBeRead) {
-  const HeldOpen editor(Fat(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_TRUE(editor.ok());
-  EXPECT_THROW(files_->OpenForRead(Fat()), Error);
-}
-
-TEST_F(Win32FileSystemTest, AnArchiveBeingReadCanBeRead) {
-  const HeldOpen game(Fat(), GENERIC_READ, FILE_SHARE_READ);
-  ASSERT_TRUE(game.ok());
-  EXPECT_EQ(files_->OpenForRead(Fat())->Size(), 1612u);
+// An archive another program holds open can be read beside a reader, never
+// beside a writer.
+TEST_F(Win32FileSystemTest, OpenForReadBesideAReaderButNotAWriter) {
+  const struct {
+    const char* what;
+    DWORD access;
+    DWORD sharing;
+    bool opens;
+  } cases[] = {
+      {"the game reading it", GENERIC_READ, FILE_SHARE_READ, true},
+      {"an editor writing it", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const auto& c : cases) {
+    const HeldOpen holder(Fat(), c.access, c.sharing);
+    ASSERT_TRUE(holder.ok()) << c.what;
+    uint64_t size = 0;
+    const std::string error = ErrorOf([&] { size = files_->OpenForRead(Fat())->Size(); });
+    EXPECT_EQ(error.empty(), c.opens) << c.what << ": " << error;
+    EXPECT_EQ(size, c.opens ? 1612u : 0u) << c.what;
+  }
 }
 
 TEST_F(Win32FileSystemTest, ForwardSlashesAndBackslashesNameTheSameFile) {

@@ -7,6 +7,7 @@
 
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
+#include "support/case_name.h"
 #include "support/expected_index.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -15,16 +16,14 @@ namespace bigindex {
 namespace {
 
 using testing::ArchiveBuilder;
+using testing::CaseName;
 using testing::ExpectedIndexFiles;
 using testing::ProgramResult;
 using testing::Resized;
+using testing::RunBigindex;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
-
-ProgramResult Bigindex(const std::vector<std::string>& arguments) {
-  return testing::RunCommand(testing::BigindexExecutable(), arguments);
-}
 
 ProgramResult RunIn(const TempFolder& folder) { return testing::RunBigindexIn(folder.path()); }
 
@@ -95,15 +94,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-// A case's description as a test name.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.what;
-  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-TEST_P(FailureTest, LeavesTheFolderAsItWas) {
+TEST_P(FailureTest, ABadArchiveOrAnUnwritableIndexFileLeavesTheFolderAsItWas) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
   folder.Write("zdata_01.bh", {1, 2, 3});
@@ -175,7 +166,7 @@ TEST(EndToEndTest, UnreadableArchive) {
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-TEST(EndToEndTest, CommandLine) {
+TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -199,7 +190,7 @@ TEST(EndToEndTest, CommandLine) {
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {
-    const ProgramResult result = Bigindex(c.arguments);
+    const ProgramResult result = RunBigindex(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments[0];
     EXPECT_EQ(result.out.rfind(c.out_starts, 0), 0u) << result.out;
     EXPECT_EQ(result.err.rfind(c.err_starts, 0), 0u) << result.err;
@@ -213,7 +204,7 @@ TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
   folder.Write("zdata_02.big", SampleArchive(2));
   const testing::FolderSnapshot before = Snapshot(folder.path());
   for (const char* mode : {"--no-window", "--check"}) {
-    const ProgramResult result = Bigindex({mode, (folder / "zdata_02.big").string()});
+    const ProgramResult result = RunBigindex({mode, (folder / "zdata_02.big").string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.out, "") << mode;
     EXPECT_NE(result.err.find("zdata_02.big: it is a file, not a folder; give the data folder"),
@@ -224,7 +215,7 @@ TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
 }
 
 TEST(EndToEndTest, MissingFolderIsAFailure) {
-  const ProgramResult result = Bigindex({"--no-window", "/nonexistent/bigindex-folder"});
+  const ProgramResult result = RunBigindex({"--no-window", "/nonexistent/bigindex-folder"});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("/nonexistent/bigindex-folder"), std::string::npos) << result.err;
 }
@@ -258,7 +249,7 @@ TEST_P(CheckTest, ReportsAndChangesNothing) {
   GetParam().prepare(folder);
   const testing::FolderSnapshot before = Snapshot(folder.path());
 
-  const ProgramResult result = Bigindex({"--check", folder.path().string()});
+  const ProgramResult result = RunBigindex({"--check", folder.path().string()});
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_EQ(result.out, GetParam().status == 2 ? "" : GetParam().out + kSampleNotes);
   EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;

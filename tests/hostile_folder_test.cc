@@ -34,6 +34,7 @@ using testing::ExpectedIndexFiles;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
 using testing::Resized;
+using testing::RunBigindex;
 using testing::RunBigindexIn;
 using testing::RunCommand;
 using testing::SampleArchive;
@@ -83,7 +84,7 @@ ProgramResult RunInAsNobody(const TempFolder& folder) {
   return RunAsNobody({"--no-window", folder.path().string()});
 }
 ProgramResult CheckIn(const TempFolder& folder) {
-  return RunCommand(BigindexExecutable(), {"--check", folder.path().string()});
+  return RunBigindex({"--check", folder.path().string()});
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -173,7 +174,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
       {"--check of a dangling link",
        [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
        [](const TempFolder& f) {
-         return RunCommand(BigindexExecutable(), {"--check", (f / "data").string()});
+         return RunBigindex({"--check", (f / "data").string()});
        },
        "Cannot use FOLDER/data: there is no such folder."},
       {"folder with no archive and no fifa.fat",
@@ -183,7 +184,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
        "data folder?"},
       {"empty folder argument", [](const TempFolder&) {},
        [](const TempFolder&) {
-         return RunCommand(BigindexExecutable(), {"--no-window", ""});
+         return RunBigindex({"--no-window", ""});
        },
        "bigindex: an empty folder name was given; see bigindex --help."},
   };
@@ -224,7 +225,7 @@ TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
   const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   for (const char* mode : {"--no-window", "--check"}) {
-    const ProgramResult result = RunCommand(BigindexExecutable(), {mode, folder.path().string()});
+    const ProgramResult result = RunBigindex({mode, folder.path().string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
                               "; wait until it has finished and run again.\n");
