@@ -129,8 +129,9 @@ awk -v archives="$archives" -v entries="$entries" -v examined="$examined" \
 }'
 printf '%-44s %9s %9s %9s %10s\n' "" "time (s)" requests "MB read" "in flight"
 row() {
-  printf '%-44s %9.3f %9d %9.1f %10d\n' "$2" "$(median "$1" cold)" "$(median "$1" cold 6)" \
-    "$(awk -v b="$(median "$1" cold 8)" 'BEGIN { print b / 1e6 }')" "$(median "$1" cold 10)"
+  printf '%-44s %9.3f %9d %9.1f %10d\n' "$2" "$(median "$1" cold)" "$(median "$1" cold requests)" \
+    "$(awk -v b="$(median "$1" cold bytes)" 'BEGIN { print b / 1e6 }')" \
+    "$(median "$1" cold most_in_flight)"
 }
 row A "A  bigindex --no-window"
 if [ "$wine" -eq 1 ]; then

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
+#include "support/byte_edits.h"
+#include "support/error_of.h"
 #include "support/temp_folder.h"
 
 namespace bigindex {
 namespace {
 
+using testing::ErrorOf;
 using testing::ReadFileBytes;
 using testing::Snapshot;
 using testing::TempFolder;
@@ -29,16 +31,6 @@ std::vector<uint8_t> Counting(size_t length) {
   std::vector<uint8_t> bytes(length);
   for (size_t i = 0; i < length; ++i) bytes[i] = uint8_t(i * 7 + 3);
   return bytes;
-}
-
-// The message of the Error that action throws, or "" if none.
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "";
 }
 
 class DiskFileSystemTest : public ::testing::Test {
@@ -63,7 +55,7 @@ TEST_F(DiskFileSystemTest, ReadsAtAnyOffset) {
   EXPECT_EQ(file->Size(), bytes.size());
   std::vector<uint8_t> got(16);
   file->ReadAt(70000, got);
-  EXPECT_EQ(got, std::vector<uint8_t>(bytes.begin() + 70000, bytes.begin() + 70016));
+  EXPECT_EQ(got, testing::Slice(bytes, 70000, 16));
   file->ReadAt(0, std::span<uint8_t>(got.data(), 0));  // nothing at all
   std::vector<uint8_t> all(bytes.size());
   file->ReadAt(0, all);
@@ -138,17 +130,34 @@ TEST_F(DiskFileSystemTest, AFolderIsHeldUntilItsHoldEnds) {
   EXPECT_TRUE(Snapshot(folder_.path()).empty());  // nothing left behind
 }
 
-TEST_F(DiskFileSystemTest, InspectTargetTellsWhatStandsThere) {
-  folder_.Write("zdata_01.bh", Counting(16));
-  folder_.Write("zdata_02.bh", Counting(16));
-  folder_.MakeReadOnly("zdata_02.bh");
-  std::filesystem::create_directory(folder_ / "zdata_03.bh");
-  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_01.bh"), TargetState::kWritable);
-  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_02.bh"), TargetState::kReadOnly);
-  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_03.bh"), TargetState::kNotAFile);
-  EXPECT_EQ(files_->InspectTarget(folder_ / "zdata_04.bh"), TargetState::kMissing);
-  // Looking changes nothing.
-  EXPECT_EQ(folder_.Read("zdata_01.bh"), Counting(16));
+// What can stand at an index file's name, each made as a user would; looking
+// changes nothing. Files held open by another program: the Windows tests.
+TEST_F(DiskFileSystemTest, InspectTargetOfAFileAReadOnlyFileAFolderAndNothing) {
+  const struct {
+    const char* what;
+    std::function<void(const TempFolder&)> make;  // zdata_01.bh
+    TargetState state;
+  } cases[] = {
+      {"a file", [](const TempFolder& f) { f.Write("zdata_01.bh", Counting(16)); },
+       TargetState::kWritable},
+      {"a read-only file",
+       [](const TempFolder& f) {
+         f.Write("zdata_01.bh", Counting(16));
+         f.MakeReadOnly("zdata_01.bh");
+       },
+       TargetState::kReadOnly},
+      {"a folder",
+       [](const TempFolder& f) { std::filesystem::create_directory(f / "zdata_01.bh"); },
+       TargetState::kNotAFile},
+      {"nothing", [](const TempFolder&) {}, TargetState::kMissing},
+  };
+  for (const auto& c : cases) {
+    const TempFolder folder;
+    c.make(folder);
+    const testing::FolderSnapshot before = Snapshot(folder.path());
+    EXPECT_EQ(files_->InspectTarget(folder / "zdata_01.bh"), c.state) << c.what;
+    EXPECT_EQ(Snapshot(folder.path()), before) << c.what;
+  }
 }
 
 TEST_F(DiskFileSystemTest, RenameReplacesTheTarget) {

@@ -4,20 +4,22 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 #include "platform/unicode_win32.h"
+#include "support/error_of.h"
 #include "support/temp_folder.h"
 
 namespace bigindex {
 namespace {
 
+using testing::ErrorOf;
 using testing::TempFolder;
 
 // Another program's handle on a file, for the length of a scope.
@@ -47,21 +49,38 @@ class Win32FileSystemTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(Win32FileSystemTest, AFileHeldOpenByAnotherProgramIsInUse) {
-  {
-    // The game reading it, letting others read too.
-    const HeldOpen game(Fat(), GENERIC_READ, FILE_SHARE_READ);
-    ASSERT_TRUE(game.ok());
-    EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kInUse);
+// What Windows adds to the states of an index file (the portable ones: the
+// tests of both platforms): another program's handle, the read-only attribute.
+TEST_F(Win32FileSystemTest, InspectTargetOfFilesHeldOpenMarkedReadOnlyAndLetGo) {
+  const DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<HeldOpen>(const std::filesystem::path&)> hold;
+    TargetState state;
+  } cases[] = {
+      {"the game reading it, letting others read too",
+       [](const auto& fat) {
+         return std::make_unique<HeldOpen>(fat, GENERIC_READ, FILE_SHARE_READ);
+       },
+       TargetState::kInUse},
+      {"a holder that shares everything",
+       [&](const auto& fat) { return std::make_unique<HeldOpen>(fat, GENERIC_READ, share_all); },
+       TargetState::kInUse},
+      {"the read-only attribute",
+       [](const auto& fat) {
+         ::SetFileAttributesW(fat.c_str(), FILE_ATTRIBUTE_READONLY);
+         return std::unique_ptr<HeldOpen>();
+       },
+       TargetState::kReadOnly},
+      {"every holder gone", [](const auto&) { return std::unique_ptr<HeldOpen>(); },
+       TargetState::kWritable},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<HeldOpen> holder = c.hold(Fat());
+    ASSERT_TRUE(!holder || holder->ok()) << c.what;
+    EXPECT_EQ(files_->InspectTarget(Fat()), c.state) << c.what;
+    ::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL);
   }
-  {
-    // Even a holder that shares everything keeps it in use.
-    const HeldOpen scanner(Fat(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    ASSERT_TRUE(scanner.ok());
-    EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kInUse);
-  }
-  EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kWritable);
 }
 
 // A mutex is its owner thread's again and again: the second holder here is
@@ -82,29 +101,32 @@ TEST_F(Win32FileSystemTest, AHeldFolderIsRefusedToAnotherHolderUntilReleased) {
 TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {
   ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(files_->InspectTarget(Fat()), TargetState::kReadOnly);
-  const std::string message = [&] {
-    try {
-      files_->Remove(Fat());
-    } catch (const Error& error) {
-      return std::string(error.what());
-    }
-    return std::string();
-  }();
+  const std::string message = ErrorOf([&] { files_->Remove(Fat()); });
   EXPECT_EQ(message.rfind("Cannot remove " + DisplayPath(Fat()) + ": ", 0), 0u) << message;
   EXPECT_TRUE(folder_.Has("fifa.fat"));
   ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
-TEST_F(Win32FileSystemTest, AnArchiveBeingWrittenCannotBeRead) {
-  const HeldOpen editor(Fat(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_TRUE(editor.ok());
-  EXPECT_THROW(files_->OpenForRead(Fat()), Error);
-}
-
-TEST_F(Win32FileSystemTest, AnArchiveBeingReadCanBeRead) {
-  const HeldOpen game(Fat(), GENERIC_READ, FILE_SHARE_READ);
-  ASSERT_TRUE(game.ok());
-  EXPECT_EQ(files_->OpenForRead(Fat())->Size(), 1612u);
+// An archive another program holds open can be read beside a reader, never
+// beside a writer.
+TEST_F(Win32FileSystemTest, OpenForReadBesideAReaderButNotAWriter) {
+  const struct {
+    const char* what;
+    DWORD access;
+    DWORD sharing;
+    bool opens;
+  } cases[] = {
+      {"the game reading it", GENERIC_READ, FILE_SHARE_READ, true},
+      {"an editor writing it", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const auto& c : cases) {
+    const HeldOpen holder(Fat(), c.access, c.sharing);
+    ASSERT_TRUE(holder.ok()) << c.what;
+    uint64_t size = 0;
+    const std::string error = ErrorOf([&] { size = files_->OpenForRead(Fat())->Size(); });
+    EXPECT_EQ(error.empty(), c.opens) << c.what << ": " << error;
+    EXPECT_EQ(size, c.opens ? 1612u : 0u) << c.what;
+  }
 }
 
 TEST_F(Win32FileSystemTest, ForwardSlashesAndBackslashesNameTheSameFile) {

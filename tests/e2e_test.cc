@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
+#include "support/case_name.h"
 #include "support/expected_index.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -14,15 +16,14 @@ namespace bigindex {
 namespace {
 
 using testing::ArchiveBuilder;
+using testing::CaseName;
 using testing::ExpectedIndexFiles;
 using testing::ProgramResult;
+using testing::Resized;
+using testing::RunBigindex;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
-
-ProgramResult Bigindex(const std::vector<std::string>& arguments) {
-  return testing::RunCommand(testing::BigindexExecutable(), arguments);
-}
 
 ProgramResult RunIn(const TempFolder& folder) { return testing::RunBigindexIn(folder.path()); }
 
@@ -93,15 +94,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-// A case's description as a test name.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.what;
-  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-TEST_P(FailureTest, LeavesTheFolderAsItWas) {
+TEST_P(FailureTest, ABadArchiveOrAnUnwritableIndexFileLeavesTheFolderAsItWas) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
   folder.Write("zdata_01.bh", {1, 2, 3});
@@ -118,21 +111,13 @@ TEST_P(FailureTest, LeavesTheFolderAsItWas) {
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
-  bytes[at] = value;
-  return bytes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EndToEndTest, FailureTest,
     ::testing::Values(
-        FailureCase{"broken directory",
-                    [](const TempFolder& f) {
-                      std::vector<uint8_t> bytes = SampleArchive(5);
-                      f.Write("zdata_05.big",
-                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-                    },
-                    "zdata_05.big: entry "},
+        FailureCase{
+            "broken directory",
+            [](const TempFolder& f) { f.Write("zdata_05.big", Resized(SampleArchive(5), 100)); },
+            "zdata_05.big: entry "},
         FailureCase{"hostile count",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
@@ -146,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "zdata_05.big: entry 1's data offset 99999 lies past the end"},
         FailureCase{"count too large",
                     [](const TempFolder& f) {
-                      f.Write("zdata_98.big", WithByte(SampleArchive(2), 8, 0x80));
+                      f.Write("zdata_98.big", testing::WithCount(SampleArchive(2), 0x80000005));
                     },
                     "zdata_98.big: the entry count"},
         FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
@@ -181,7 +166,7 @@ TEST(EndToEndTest, UnreadableArchive) {
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-TEST(EndToEndTest, CommandLine) {
+TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -205,7 +190,7 @@ TEST(EndToEndTest, CommandLine) {
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {
-    const ProgramResult result = Bigindex(c.arguments);
+    const ProgramResult result = RunBigindex(c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments[0];
     EXPECT_EQ(result.out.rfind(c.out_starts, 0), 0u) << result.out;
     EXPECT_EQ(result.err.rfind(c.err_starts, 0), 0u) << result.err;
@@ -219,7 +204,7 @@ TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
   folder.Write("zdata_02.big", SampleArchive(2));
   const testing::FolderSnapshot before = Snapshot(folder.path());
   for (const char* mode : {"--no-window", "--check"}) {
-    const ProgramResult result = Bigindex({mode, (folder / "zdata_02.big").string()});
+    const ProgramResult result = RunBigindex({mode, (folder / "zdata_02.big").string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.out, "") << mode;
     EXPECT_NE(result.err.find("zdata_02.big: it is a file, not a folder; give the data folder"),
@@ -230,7 +215,7 @@ TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
 }
 
 TEST(EndToEndTest, MissingFolderIsAFailure) {
-  const ProgramResult result = Bigindex({"--no-window", "/nonexistent/bigindex-folder"});
+  const ProgramResult result = RunBigindex({"--no-window", "/nonexistent/bigindex-folder"});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("/nonexistent/bigindex-folder"), std::string::npos) << result.err;
 }
@@ -264,7 +249,7 @@ TEST_P(CheckTest, ReportsAndChangesNothing) {
   GetParam().prepare(folder);
   const testing::FolderSnapshot before = Snapshot(folder.path());
 
-  const ProgramResult result = Bigindex({"--check", folder.path().string()});
+  const ProgramResult result = RunBigindex({"--check", folder.path().string()});
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_EQ(result.out, GetParam().status == 2 ? "" : GetParam().out + kSampleNotes);
   EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;
@@ -309,13 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "zdata_12.bh: up to date\n"
                   "fifa.fat: up to date\n"
                   "note: zdata_50.bh has no archive zdata_50.big beside it\n"},
-        CheckCase{"broken archive",
-                  [](const TempFolder& f) {
-                    std::vector<uint8_t> bytes = SampleArchive(12);
-                    f.Write("zdata_12.big",
-                            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-                  },
-                  2, "", "zdata_12.big: entry "}),
+        CheckCase{
+            "broken archive",
+            [](const TempFolder& f) { f.Write("zdata_12.big", Resized(SampleArchive(12), 100)); },
+            2, "", "zdata_12.big: entry "}),
     CaseName<CheckCase>);
 
 }  // namespace

@@ -16,8 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run.h"
-#include "platform/error.h"
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
+#include "support/error_of.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"
 #include "support/run_program.h"
@@ -28,9 +29,12 @@ namespace {
 
 using testing::ArchiveBuilder;
 using testing::BigindexExecutable;
+using testing::ErrorOf;
 using testing::ExpectedIndexFiles;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
+using testing::Resized;
+using testing::RunBigindex;
 using testing::RunBigindexIn;
 using testing::RunCommand;
 using testing::SampleArchive;
@@ -80,7 +84,7 @@ ProgramResult RunInAsNobody(const TempFolder& folder) {
   return RunAsNobody({"--no-window", folder.path().string()});
 }
 ProgramResult CheckIn(const TempFolder& folder) {
-  return RunCommand(BigindexExecutable(), {"--check", folder.path().string()});
+  return RunBigindex({"--check", folder.path().string()});
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -170,7 +174,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
       {"--check of a dangling link",
        [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
        [](const TempFolder& f) {
-         return RunCommand(BigindexExecutable(), {"--check", (f / "data").string()});
+         return RunBigindex({"--check", (f / "data").string()});
        },
        "Cannot use FOLDER/data: there is no such folder."},
       {"folder with no archive and no fifa.fat",
@@ -180,7 +184,7 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
        "data folder?"},
       {"empty folder argument", [](const TempFolder&) {},
        [](const TempFolder&) {
-         return RunCommand(BigindexExecutable(), {"--no-window", ""});
+         return RunBigindex({"--no-window", ""});
        },
        "bigindex: An empty folder name was given; see bigindex --help."},
   };
@@ -209,13 +213,8 @@ TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
 TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
   const TempFolder folder;
   ASSERT_EQ(::mkfifo((folder / "zdata_01.big").c_str(), 0644), 0);
-  try {
-    NewDiskFileSystem()->OpenForRead(folder / "zdata_01.big");
-    ADD_FAILURE() << "opened";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.what(),
-              "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
-  }
+  EXPECT_EQ(ErrorOf([&] { NewDiskFileSystem()->OpenForRead(folder / "zdata_01.big"); }),
+            "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
 }
 
 // A second run while one holds the folder: it says so and changes nothing.
@@ -226,7 +225,7 @@ TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
   const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   for (const char* mode : {"--no-window", "--check"}) {
-    const ProgramResult result = RunCommand(BigindexExecutable(), {mode, folder.path().string()});
+    const ProgramResult result = RunBigindex({mode, folder.path().string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
                               "; wait until it has finished and run again.\n");
@@ -272,8 +271,9 @@ struct Warned {
 // a note in --check; a folder at an archive's name is skipped like a missing
 // archive, and --check notes it.
 TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
-  std::vector<uint8_t> cut = ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
-  cut.resize(cut.size() - 2);
+  const std::vector<uint8_t> whole =
+      ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
+  const std::vector<uint8_t> cut = Resized(whole, whole.size() - 2);
   const Warned cases[] = {
       {"five bytes",
        {1, 2, 3, 4, 5},

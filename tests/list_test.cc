@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "support/archive_builder.h"
+#include "support/byte_edits.h"
+#include "support/case_name.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -17,15 +19,14 @@ namespace {
 
 using nlohmann::json;
 using testing::ArchiveBuilder;
+using testing::CaseName;
 using testing::CompressedData;
 using testing::ProgramResult;
+using testing::Resized;
+using testing::RunBigindex;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
-
-ProgramResult Bigindex(const std::vector<std::string>& arguments) {
-  return testing::RunCommand(testing::BigindexExecutable(), arguments);
-}
 
 std::vector<uint8_t> Bytes(size_t n) { return std::vector<uint8_t>(n, 0x55); }
 
@@ -62,22 +63,15 @@ TEST_P(ListTest, ListsEntriesAndNotesClashesChangingNothing) {
   ASSERT_EQ(testing::RunBigindexIn(folder.path()).status, 0);
   const testing::FolderSnapshot before = Snapshot(folder.path());
 
-  const ProgramResult list = Bigindex({"--list", folder.path().string()});
+  const ProgramResult list = RunBigindex({"--list", folder.path().string()});
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.err, "");
   EXPECT_EQ(list.out, kHeader + GetParam().list);
 
-  const ProgramResult check = Bigindex({"--check", folder.path().string()});
+  const ProgramResult check = RunBigindex({"--check", folder.path().string()});
   EXPECT_EQ(check.status, 0) << check.err;  // notes leave the status alone
   EXPECT_EQ(Notes(check.out), GetParam().notes);
   EXPECT_EQ(Snapshot(folder.path()), before);
-}
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.what;
-  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
 }
 
 // data/kits/kitBA.fsh, kitAb.fsh and kitC .fsh share the hash 0xB2F0C56F:
@@ -200,7 +194,7 @@ TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
   folder.Write("zdata_12.big", SampleArchive(12));
   const testing::FolderSnapshot before = Snapshot(folder.path());
 
-  const ProgramResult result = Bigindex({"--list", "--json", folder.path().string()});
+  const ProgramResult result = RunBigindex({"--list", "--json", folder.path().string()});
   ASSERT_EQ(result.status, 0) << result.err;
   const json document = json::parse(result.out);
   EXPECT_EQ(document["format"], 1);
@@ -214,7 +208,7 @@ TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
        "fat_size": 1193046, "hash": "0x311AABEC"}]})"));
 
   // Every entry as its line gives it.
-  const auto lines = Fields(Bigindex({"--list", folder.path().string()}).out);
+  const auto lines = Fields(RunBigindex({"--list", folder.path().string()}).out);
   size_t line = 0;
   for (const json& archive : document["archives"]) {
     for (const json& entry : archive["entries"]) {
@@ -250,7 +244,7 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
   std::filesystem::remove(folder / "zdata_20.bh");
   folder.Write("zdata_50.bh", {1, 2, 3});
 
-  const ProgramResult result = Bigindex({"--check", "--json", folder.path().string()});
+  const ProgramResult result = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(json::parse(result.out), json::parse(R"json({
     "format": 1, "command": "check", "up_to_date": false,
@@ -285,20 +279,19 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
 TEST(EndToEndTest, ListStopsWhereARunWould) {
   const TempFolder folder;
   folder.Write("zdata_03.big", ArchiveBuilder().Add("a", Bytes(2)).Build());
-  const std::vector<uint8_t> broken = SampleArchive(12);
-  folder.Write("zdata_12.big", std::vector<uint8_t>(broken.begin(), broken.begin() + 100));
+  folder.Write("zdata_12.big", Resized(SampleArchive(12), 100));
   const testing::FolderSnapshot before = Snapshot(folder.path());
   const ProgramResult run = testing::RunBigindexIn(folder.path());
   ASSERT_EQ(run.status, 2);
   ASSERT_EQ(run.err.rfind("bigindex: ", 0), 0u) << run.err;
   const std::string sentence = run.err.substr(10, run.err.size() - 11);
 
-  const ProgramResult list = Bigindex({"--list", folder.path().string()});
+  const ProgramResult list = RunBigindex({"--list", folder.path().string()});
   EXPECT_EQ(list.status, 2);
   EXPECT_EQ(list.err, run.err);
   EXPECT_EQ(list.out, kHeader + "zdata_03.big\t1\ta\t26\t2\tno\t2\t0x093ED963\n");
 
-  const ProgramResult list_json = Bigindex({"--list", "--json", folder.path().string()});
+  const ProgramResult list_json = RunBigindex({"--list", "--json", folder.path().string()});
   EXPECT_EQ(list_json.status, 2);
   EXPECT_EQ(list_json.err, run.err);
   const json listed = json::parse(list_json.out);
@@ -306,7 +299,7 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   ASSERT_EQ(listed["archives"].size(), 1u);
   EXPECT_EQ(listed["archives"][0]["archive"], "zdata_03.big");
 
-  const ProgramResult check_json = Bigindex({"--check", "--json", folder.path().string()});
+  const ProgramResult check_json = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(check_json.status, 2);
   EXPECT_EQ(check_json.err, run.err);
   EXPECT_EQ(json::parse(check_json.out),

@@ -17,6 +17,11 @@ void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   bytes[at + 3] = uint8_t(value);
 }
 
+std::vector<uint8_t> WithCount(std::vector<uint8_t> archive, uint32_t count) {
+  PutBigEndian32(archive, 8, count);
+  return archive;
+}
+
 ArchiveBuilder& ArchiveBuilder::Add(std::string name, std::vector<uint8_t> data) {
   entries_.push_back({std::move(name), std::move(data)});
   return *this;

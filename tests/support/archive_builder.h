@@ -45,4 +45,7 @@ std::vector<uint8_t> SampleArchive(int seed, size_t title_bytes = 300);
 
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
+// The archive with count stored as its entry count, its records unchanged.
+std::vector<uint8_t> WithCount(std::vector<uint8_t> archive, uint32_t count);
+
 }  // namespace bigindex::testing

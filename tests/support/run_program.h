@@ -20,6 +20,9 @@ ProgramResult RunCommand(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          std::chrono::microseconds timeout = std::chrono::seconds(60));
 
+// Runs bigindex with the arguments.
+ProgramResult RunBigindex(const std::vector<std::string>& arguments);
+
 // Runs bigindex over folder in the terminal (--no-window).
 ProgramResult RunBigindexIn(const std::filesystem::path& folder,
                             std::chrono::microseconds timeout = std::chrono::seconds(60));

@@ -71,6 +71,10 @@ ProgramResult RunCommand(const std::filesystem::path& program,
   return result;
 }
 
+ProgramResult RunBigindex(const std::vector<std::string>& arguments) {
+  return RunCommand(BigindexExecutable(), arguments);
+}
+
 ProgramResult RunBigindexIn(const std::filesystem::path& folder,
                             std::chrono::microseconds timeout) {
   return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);

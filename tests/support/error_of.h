@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/error.h"
+
+namespace bigindex::testing {
+
+// The message of the Error that action throws, or "" if it throws none: a
+// failure test then compares the exact sentence in one line.
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+}  // namespace bigindex::testing
