@@ -23,11 +23,6 @@ constexpr uint64_t kLeastArchiveBytes = 12;
 constexpr uint64_t kLeastRecordBytes = 9;
 constexpr uint64_t kDirectoryPosition = 16;
 
-// "01" to "98".
-std::string BigNumber(int slot) {
-  return std::string{char('0' + slot / 10), char('0' + slot % 10)};
-}
-
 // Else a mistyped folder would pass for one without archives.
 void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
   const std::string name = DisplayPath(folder);
@@ -143,16 +138,14 @@ void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& f
 }  // namespace
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + BigNumber(slot) + ".big");
+  return folder / ArchiveName(slot);
 }
 
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + BigNumber(slot) + ".bh");
+  return folder / BhName(slot);
 }
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
-
-std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
 
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
   FoundArchives found;

@@ -10,6 +10,7 @@
 #include "app/progress.h"
 #include "app/replace_files.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/slot_names.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -18,8 +19,6 @@ namespace bigindex {
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot);
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
-// The archive's file name alone, such as zdata_07.big.
-std::string ArchiveName(int slot);
 
 // A present archive, opened by the first pass and read by the second.
 struct ArchiveFile {

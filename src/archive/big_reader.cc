@@ -219,7 +219,9 @@ class ArchiveReader {
 
   // Built only on failure: a run decodes thousands of entries.
   static std::string Which(uint64_t n) { return "entry " + std::to_string(n) + "'s "; }
-  static std::string Unsigned(const Bytes4& bytes) { return std::to_string(BigEndian32(bytes)); }
+  static std::string Unsigned(const Bytes4& bytes) {
+    return std::to_string(LoadBigEndian32(bytes));
+  }
 
   const RandomAccessFile& file_;
   std::string_view name_;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/byte_order.h"
 #include "catalogue/name_arena.h"
 
 namespace bigindex {
@@ -70,9 +71,6 @@ void InitCatalogue(ArchiveCatalogue& catalogue);
 
 // Raises the shared entry capacity to count when it is below it; never shrinks.
 void EnsureEntryCapacity(ArchiveCatalogue& catalogue, int32_t count);
-
-// The unsigned value of four big-endian bytes.
-uint32_t BigEndian32(std::span<const uint8_t, 4> bytes);
 
 // The value of four big-endian bytes, or nothing when it is 2^31 or more and so
 // does not fit the signed 32-bit numbers of the data model.
