@@ -82,8 +82,9 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
     for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
       const CatalogueEntry& entry = catalogue.Entry(slot, n);
       image.AppendLittleEndian32(uint32_t(entry.NameHash));
-      image.Append(StoreLittleEndian24(uint32_t(n - 1)));
-      image.Append({uint8_t(slot | (entry.Compressed ? kFatCompressedBit : 0))});
+      const auto index = StoreLittleEndian24(uint32_t(n - 1));
+      image.Append({index[0], index[1], index[2],
+                    uint8_t(slot | (entry.Compressed ? kFatCompressedBit : 0))});
       image.Append(RecordSizeField(entry));
     }
   }
