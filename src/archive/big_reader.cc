@@ -153,23 +153,19 @@ class ArchiveReader {
   // that lie within the file, read in file order.
   std::vector<StreamHead> ReadHeads(const std::vector<CatalogueEntry>& entries,
                                     const std::vector<size_t>& examined) const {
-    struct Head {
-      uint64_t offset;
-      size_t k;
-    };
-    std::vector<Head> in_file;
+    const auto offset = [&](size_t k) { return uint64_t(entries[examined[k]].Offset); };
+    std::vector<size_t> in_file;  // positions in examined
     for (size_t k = 0; k < examined.size(); ++k) {
-      const uint64_t offset = uint64_t(entries[examined[k]].Offset);
-      if (offset < file_.Size()) in_file.push_back({offset, k});
+      if (offset(k) < file_.Size()) in_file.push_back(k);
     }
     std::sort(in_file.begin(), in_file.end(),
-              [](const Head& a, const Head& b) { return a.offset < b.offset; });
+              [&](size_t a, size_t b) { return offset(a) < offset(b); });
     std::vector<WantedBytes> wanted;
     wanted.reserve(in_file.size());
-    for (const Head& head : in_file) wanted.push_back({head.offset, HeadLength(head.offset)});
+    for (const size_t k : in_file) wanted.push_back({offset(k), HeadLength(offset(k))});
     std::vector<StreamHead> heads(examined.size());
     ReadWanted(file_, wanted, [&](size_t j, std::span<const uint8_t> bytes) {
-      std::copy(bytes.begin(), bytes.end(), heads[in_file[j].k].begin());
+      std::copy(bytes.begin(), bytes.end(), heads[in_file[j]].begin());
     });
     return heads;
   }
