@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/byte_order.h"
 #include "check.h"
 
 namespace {
@@ -49,8 +51,8 @@ struct Totals {
   uint64_t directory_bytes = 0;
 };
 
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+uint32_t BigEndian32At(const uint8_t* p) {
+  return bigindex::LoadBigEndian32(std::span<const uint8_t, 4>(p, 4));
 }
 
 void ReadAt(int fd, uint64_t offset, uint8_t* out, uint64_t length) {
@@ -87,10 +89,10 @@ uint64_t ReadDirectory(int fd, uint64_t file_size, uint32_t count, std::vector<u
       const auto name_start = bytes.begin() + std::ptrdiff_t(parsed + 8);
       const auto zero = std::find(name_start, bytes.end(), uint8_t{0});
       if (zero == bytes.end()) break;
-      const uint32_t size = BigEndian32(&bytes[parsed + 4]);
+      const uint32_t size = BigEndian32At(&bytes[parsed + 4]);
       const std::string_view name(reinterpret_cast<const char*>(&*name_start),
                                   size_t(zero - name_start));
-      if (IsExamined(size, name)) heads.push_back(BigEndian32(&bytes[parsed]));
+      if (IsExamined(size, name)) heads.push_back(BigEndian32At(&bytes[parsed]));
       parsed = uint64_t(zero - bytes.begin()) + 1;
     }
   }
@@ -142,7 +144,7 @@ uint32_t ReadArchive(const std::filesystem::path& path, int fd, const Options& o
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   uint8_t header[12];
   ReadAt(fd, 0, header, sizeof header);
-  const uint32_t count = BigEndian32(header + 8);
+  const uint32_t count = BigEndian32At(header + 8);
   std::vector<uint64_t> heads;
   totals.directory_bytes += ReadDirectory(fd, file_size, count, heads);
   totals.examined += heads.size();

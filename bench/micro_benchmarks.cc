@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/name_hash.h"
+#include "catalogue/byte_order.h"
 #include "catalogue/catalogue.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
@@ -38,13 +39,11 @@ ArchiveCatalogue FilledCatalogue(int32_t entries_per_slot) {
       entry.NameHash = NameHash(entry.EntryName);
       entry.Compressed = n % 3 == 0;
       entry.SizeBytes = {0, 1, 2, uint8_t(n)};
-      entry.OffsetBytes = {0, 2, uint8_t(n >> 8), uint8_t(n)};
+      entry.OffsetBytes = StoreBigEndian32(0x20000 + uint32_t(n & 0xFFFF));
       entry.UnpackedSizeBytes = {0, 3, uint8_t(n)};
     }
-    const uint32_t count = uint32_t(entries_per_slot);
-    catalogue.StoreSlot(
-        slot, {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)},
-        std::move(entries), std::move(names));
+    catalogue.StoreSlot(slot, StoreBigEndian32(uint32_t(entries_per_slot)), std::move(entries),
+                        std::move(names));
   }
   return catalogue;
 }

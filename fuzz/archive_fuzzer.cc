@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/index_check.h"
 #include "archive/big_reader.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
+#include "index/index_check.h"
 #include "platform/error.h"
 
 namespace {

@@ -28,17 +28,17 @@ class CachedPagesTest : public ::testing::Test {
 
 TEST_F(CachedPagesTest, HoldsTheRangesOfAFileJustWrittenAndNothingPastItsEnd) {
   const CachedPages cached(fd_, size_);
-  EXPECT_TRUE(cached.Hold(0, 5));
-  EXPECT_TRUE(cached.Hold(page_ - 2, 5));  // across a page boundary
-  EXPECT_TRUE(cached.Hold(size_ - 1, 1));  // the last byte, in the half page
-  EXPECT_TRUE(cached.Hold(size_, 0));
-  EXPECT_FALSE(cached.Hold(size_ - 1, page_));  // reaches a page past the end
-  EXPECT_FALSE(cached.Hold(4 * page_, 5));
+  EXPECT_TRUE(cached.AllCached(0, 5));
+  EXPECT_TRUE(cached.AllCached(page_ - 2, 5));  // across a page boundary
+  EXPECT_TRUE(cached.AllCached(size_ - 1, 1));  // the last byte, in the half page
+  EXPECT_TRUE(cached.AllCached(size_, 0));
+  EXPECT_FALSE(cached.AllCached(size_ - 1, page_));  // reaches a page past the end
+  EXPECT_FALSE(cached.AllCached(4 * page_, 5));
 }
 
 TEST_F(CachedPagesTest, AnEmptyFileHoldsNothing) {
   const CachedPages cached(fd_, 0);
-  EXPECT_FALSE(cached.Hold(0, 5));
+  EXPECT_FALSE(cached.AllCached(0, 5));
 }
 
 }  // namespace

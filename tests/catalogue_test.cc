@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/byte_order.h"
+
 namespace bigindex {
 namespace {
 
@@ -90,6 +92,20 @@ TEST(CatalogueTest, DecodeBigEndian) {
       {{0xFF, 0xFF, 0xFF, 0xFF}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeBigEndian(c.bytes), c.value);
+}
+
+TEST(ByteOrderTest, LoadsAndStoresBothOrdersIn32And24Bits) {
+  const Bytes4 four = {0x12, 0x34, 0x56, 0xF8};
+  const Bytes3 three = {0x12, 0x34, 0xF6};
+  EXPECT_EQ(LoadBigEndian32(four), 0x123456F8u);
+  EXPECT_EQ(LoadLittleEndian32(four), 0xF8563412u);
+  EXPECT_EQ(LoadBigEndian24(three), 0x1234F6u);
+  EXPECT_EQ(LoadLittleEndian24(three), 0xF63412u);
+  EXPECT_EQ(StoreBigEndian32(0x123456F8u), four);
+  EXPECT_EQ(StoreLittleEndian32(0xF8563412u), four);
+  // A 24-bit store keeps the low three bytes.
+  EXPECT_EQ(StoreBigEndian24(0xAB1234F6u), three);
+  EXPECT_EQ(StoreLittleEndian24(0xABF63412u), three);
 }
 
 }  // namespace

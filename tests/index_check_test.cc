@@ -1,4 +1,4 @@
-#include "app/index_check.h"
+#include "index/index_check.h"
 
 #include <gtest/gtest.h>
 

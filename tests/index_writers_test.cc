@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/byte_order.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
 #include "platform/error.h"
@@ -14,19 +15,15 @@ ByteVector Slice(const ByteVector& bytes, size_t from, size_t length) {
                     bytes.begin() + std::ptrdiff_t(from + length));
 }
 
-Bytes4 BigEndian(uint32_t v) {
-  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
 // Fills a slot with count entries whose offset and size bytes differ per entry.
 void FillSlot(ArchiveCatalogue& catalogue, int slot, int32_t count) {
   std::vector<CatalogueEntry> entries(static_cast<size_t>(count));
   for (int32_t k = 1; k <= count; ++k) {
-    entries[size_t(k - 1)].OffsetBytes = BigEndian(0x01000000u + uint32_t(k));
-    entries[size_t(k - 1)].SizeBytes = BigEndian(0x00020000u + uint32_t(k));
+    entries[size_t(k - 1)].OffsetBytes = StoreBigEndian32(0x01000000u + uint32_t(k));
+    entries[size_t(k - 1)].SizeBytes = StoreBigEndian32(0x00020000u + uint32_t(k));
   }
   EnsureEntryCapacity(catalogue, count);
-  catalogue.StoreSlot(slot, BigEndian(uint32_t(count)), std::move(entries));
+  catalogue.StoreSlot(slot, StoreBigEndian32(uint32_t(count)), std::move(entries));
 }
 
 TEST(BhWriterTest, ImagesForZeroThreeAnd4094Entries) {
@@ -49,8 +46,8 @@ TEST(BhWriterTest, ImagesForZeroThreeAnd4094Entries) {
     if (c.count == 0) continue;
     EXPECT_EQ(Slice(image, 16, 8), (ByteVector{1, 0, 0, 1, 0, 2, 0, 1}));
     const uint32_t last = uint32_t(c.count);
-    const Bytes4 offset = BigEndian(0x01000000u + last);
-    const Bytes4 size = BigEndian(0x00020000u + last);
+    const Bytes4 offset = StoreBigEndian32(0x01000000u + last);
+    const Bytes4 size = StoreBigEndian32(0x00020000u + last);
     ByteVector tail(offset.begin(), offset.end());
     tail.insert(tail.end(), size.begin(), size.end());
     EXPECT_EQ(Slice(image, image.size() - 8, 8), tail) << c.count;

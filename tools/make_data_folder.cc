@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/byte_order.h"
+
 namespace {
 
 struct Options {
@@ -73,7 +75,8 @@ std::string EntryName(Random& random, int archive, int entry) {
 }
 
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint64_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+  const auto stored = bigindex::StoreBigEndian32(uint32_t(value));
+  std::copy(stored.begin(), stored.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 
 void WriteData(std::ofstream& out, Random& random, uint64_t length, bool compressed) {
@@ -90,9 +93,8 @@ void WriteData(std::ofstream& out, Random& random, uint64_t length, bool compres
       const uint64_t unpacked = length * 3 + random.Below(1000);
       buffer[0] = 0x10;
       buffer[1] = 0xFB;
-      buffer[2] = uint8_t(unpacked >> 16);
-      buffer[3] = uint8_t(unpacked >> 8);
-      buffer[4] = uint8_t(unpacked);
+      const auto size = bigindex::StoreBigEndian24(uint32_t(unpacked));
+      std::copy(size.begin(), size.end(), buffer.begin() + 2);
     } else if (first && chunk >= 2 && buffer[0] == 0x10 && buffer[1] == 0xFB) {
       buffer[1] = 0xFA;  // plain data must not look compressed by chance
     }

@@ -74,16 +74,15 @@ void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
 }  // namespace
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + SlotNumber(slot) + ".big");
+  return folder / ArchiveName(slot);
 }
 
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
-  return folder / ("zdata_" + SlotNumber(slot) + ".bh");
+  return folder / BhName(slot);
 }
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
-std::string ArchiveName(int slot) { return ArchivePath({}, slot).string(); }
 
 std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   RequireFolder(files, folder);

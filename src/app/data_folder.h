@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/slot_names.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -16,8 +17,6 @@ namespace bigindex {
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot);
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
-// The archive's file name alone, such as zdata_07.big.
-std::string ArchiveName(int slot);
 
 // Holds the folder for this run; throws Error when it is no folder or when
 // another run holds it.

@@ -13,8 +13,7 @@ std::string ListHeader() {
 }
 
 uint32_t RecordedSize(const CatalogueEntry& entry) {
-  const Bytes4 field = RecordSizeField(entry);
-  return uint32_t(field[0] | field[1] << 8 | field[2] << 16) | uint32_t(field[3]) << 24;
+  return LoadLittleEndian32(RecordSizeField(entry));
 }
 
 std::string ListLines(const ArchiveCatalogue& catalogue, int slot) {

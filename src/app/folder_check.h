@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/index_check.h"
 #include "app/index_images.h"
 #include "catalogue/name_clashes.h"
+#include "index/index_check.h"
 #include "platform/file_system.h"
 
 namespace bigindex {

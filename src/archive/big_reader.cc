@@ -30,13 +30,26 @@ class DirectoryCursor {
  public:
   explicit DirectoryCursor(const RandomAccessFile& file) : file_(file) {}
 
+  // The directory holds count records from kDirectoryPosition on, which are
+  // then read in order, each announced by BeginRecord.
+  void Start(int32_t count) {
+    count_ = count;
+    records_begun_ = 0;
+  }
+
+  // The next record begins at position.
+  void BeginRecord(uint64_t position) {
+    record_start_ = position;
+    ++records_begun_;
+  }
+
   // The window's bytes from position on, at least n of them unless the file
-  // ends first. expected_remaining: the bytes the directory likely still holds.
-  std::span<const uint8_t> View(uint64_t position, uint64_t n, uint64_t expected_remaining) {
+  // ends first.
+  std::span<const uint8_t> View(uint64_t position, uint64_t n) {
     if (position >= file_.Size()) return {};
     const uint64_t window_end = window_start_ + window_.size();
     if (position < window_start_ || position + n > window_end) {
-      Load(position, std::max(n, std::min(expected_remaining, kChunkBytes)));
+      Load(position, std::max(n, std::min(ExpectedRemaining(position), kChunkBytes)));
     }
     return std::span<const uint8_t>(window_).subspan(position - window_start_);
   }
@@ -57,9 +70,23 @@ class DirectoryCursor {
     window_start_ = position;
   }
 
+  // The bytes the directory is expected to hold from position on, within the
+  // current record: its remaining records take as many as the records before
+  // them took on average, and never fewer than the shortest records would.
+  uint64_t ExpectedRemaining(uint64_t position) const {
+    const uint64_t done = uint64_t(records_begun_ - 1);
+    const uint64_t mean =
+        done == 0 ? kMinimumRecordBytes : (record_start_ - kDirectoryPosition + done - 1) / done;
+    const uint64_t from_record = std::max(mean, kMinimumRecordBytes) * uint64_t(count_ - done);
+    return from_record - std::min(from_record, position - record_start_);
+  }
+
   const RandomAccessFile& file_;
   std::vector<uint8_t> window_;
   uint64_t window_start_ = 0;
+  int32_t count_ = 0;
+  int32_t records_begun_ = 0;
+  uint64_t record_start_ = kDirectoryPosition;
 };
 
 class ArchiveReader {
@@ -95,11 +122,9 @@ class ArchiveReader {
   std::vector<CatalogueEntry> ReadDirectory(int32_t count) {
     std::vector<CatalogueEntry> entries;
     entries.reserve(std::min(size_t(count), kEntriesReservedAtOnce));
+    cursor_.Start(count);
     uint64_t position = kDirectoryPosition;
-    for (int32_t n = 1; n <= count; ++n) {
-      const uint64_t expected = ExpectedRemaining(position, n, count);
-      position = ReadRecord(n, position, expected, entries.emplace_back());
-    }
+    for (int32_t n = 1; n <= count; ++n) position = ReadRecord(n, position, entries.emplace_back());
     return entries;
   }
 
@@ -114,32 +139,33 @@ class ArchiveReader {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (IsExaminedForCompression(entries[i])) examined.push_back(i);
     }
-    const std::vector<Bytes5> heads = ReadHeads(entries, examined);
-    for (const size_t i : examined) CheckAndApplyHead(i, heads[i], entries[i]);
+    const std::vector<StreamHead> heads = ReadHeads(entries, examined);
+    for (size_t k = 0; k < examined.size(); ++k) {
+      const size_t i = examined[k];
+      CheckAndApplyHead(i, heads[k], entries[i]);
+    }
   }
 
  private:
-  using Bytes5 = std::array<uint8_t, kStreamHeaderBytes>;
+  using StreamHead = std::array<uint8_t, kStreamHeaderBytes>;
 
-  // The first bytes of the examined entries that lie within the file, read in
-  // file order; one slot per entry.
-  std::vector<Bytes5> ReadHeads(const std::vector<CatalogueEntry>& entries,
-                                const std::vector<size_t>& examined) const {
-    std::vector<size_t> in_file;
-    for (const size_t i : examined) {
-      if (uint64_t(entries[i].Offset) < file_.Size()) in_file.push_back(i);
+  // The first bytes of each examined entry, heads[k] for examined[k]: those
+  // that lie within the file, read in file order.
+  std::vector<StreamHead> ReadHeads(const std::vector<CatalogueEntry>& entries,
+                                    const std::vector<size_t>& examined) const {
+    const auto offset = [&](size_t k) { return uint64_t(entries[examined[k]].Offset); };
+    std::vector<size_t> in_file;  // positions in examined
+    for (size_t k = 0; k < examined.size(); ++k) {
+      if (offset(k) < file_.Size()) in_file.push_back(k);
     }
     std::sort(in_file.begin(), in_file.end(),
-              [&](size_t a, size_t b) { return entries[a].Offset < entries[b].Offset; });
+              [&](size_t a, size_t b) { return offset(a) < offset(b); });
     std::vector<WantedBytes> wanted;
     wanted.reserve(in_file.size());
-    for (const size_t i : in_file) {
-      const uint64_t offset = uint64_t(entries[i].Offset);
-      wanted.push_back({offset, HeadLength(offset)});
-    }
-    std::vector<Bytes5> heads(entries.size());
-    ReadWanted(file_, wanted, [&](size_t k, std::span<const uint8_t> bytes) {
-      std::copy(bytes.begin(), bytes.end(), heads[in_file[k]].begin());
+    for (const size_t k : in_file) wanted.push_back({offset(k), HeadLength(offset(k))});
+    std::vector<StreamHead> heads(examined.size());
+    ReadWanted(file_, wanted, [&](size_t j, std::span<const uint8_t> bytes) {
+      std::copy(bytes.begin(), bytes.end(), heads[in_file[j]].begin());
     });
     return heads;
   }
@@ -148,46 +174,37 @@ class ArchiveReader {
     return std::min<uint64_t>(kStreamHeaderBytes, file_.Size() - offset);
   }
 
-  void CheckAndApplyHead(size_t index, const Bytes5& head, CatalogueEntry& entry) const {
+  void CheckAndApplyHead(size_t index, const StreamHead& head, CatalogueEntry& entry) const {
     const uint64_t offset = uint64_t(entry.Offset);
     if (offset + kSignatureBytes > file_.Size()) {
-      Fail(Which(index + 1) + "data offset " + std::to_string(offset) +
+      Fail(EntryPossessive(index + 1) + "data offset " + std::to_string(offset) +
            " lies past the end of the file: its first 2 bytes are needed, but the file has " +
            std::to_string(file_.Size()) + " bytes");
     }
     const auto available = std::span(head).first(HeadLength(offset));
     if (HasStreamSignature(available) && available.size() < kStreamHeaderBytes) {
-      Fail(Which(index + 1) + "compressed-stream header at byte " + std::to_string(offset) +
-           " needs byte " + std::to_string(offset + kStreamHeaderBytes - 1) +
-           ", but the file has " + std::to_string(file_.Size()) + " bytes");
+      Fail(EntryPossessive(index + 1) + "compressed-stream header at byte " +
+           std::to_string(offset) + " needs byte " +
+           std::to_string(offset + kStreamHeaderBytes - 1) + ", but the file has " +
+           std::to_string(file_.Size()) + " bytes");
     }
     ApplyStreamHeader(available, entry);
   }
 
-  // The bytes that records n to count are expected to take, from record n at
-  // position on: as many as the records before them took on average, and
-  // never fewer than the shortest records would.
-  static uint64_t ExpectedRemaining(uint64_t position, int32_t n, int32_t count) {
-    const uint64_t done = uint64_t(n - 1);
-    const uint64_t mean =
-        done == 0 ? kMinimumRecordBytes : (position - kDirectoryPosition + done - 1) / done;
-    return std::max(mean, kMinimumRecordBytes) * uint64_t(count - n + 1);
-  }
-
   // Decodes the record of entry n at position; returns the next record's.
-  uint64_t ReadRecord(int32_t n, uint64_t position, uint64_t expected_remaining,
-                      CatalogueEntry& entry) {
-    const std::span<const uint8_t> fixed = cursor_.View(position, 8, expected_remaining);
+  uint64_t ReadRecord(int32_t n, uint64_t position, CatalogueEntry& entry) {
+    cursor_.BeginRecord(position);
+    const std::span<const uint8_t> fixed = cursor_.View(position, 8);
     if (fixed.size() < 8) {
-      Fail(Which(n) + "record needs byte " + std::to_string(position + 7) + ", but the file has " +
-           std::to_string(file_.Size()) + " bytes");
+      Fail(EntryPossessive(n) + "record needs byte " + std::to_string(position + 7) +
+           ", but the file has " + std::to_string(file_.Size()) + " bytes");
     }
     std::copy_n(fixed.begin(), 4, entry.OffsetBytes.begin());
     std::copy_n(fixed.begin() + 4, 4, entry.SizeBytes.begin());
     entry.Offset = DecodeField(n, "data offset", entry.OffsetBytes, position);
     entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + 4);
     const uint64_t name_position = position + 8;
-    const std::span<const uint8_t> name = FindName(n, name_position, expected_remaining - 8);
+    const std::span<const uint8_t> name = FindName(n, name_position);
     entry.EntryName = names_.Store({reinterpret_cast<const char*>(name.data()), name.size()});
     entry.NameHash = NameHash(entry.EntryName);
     return name_position + name.size() + 1;
@@ -196,20 +213,20 @@ class ArchiveReader {
   int32_t DecodeField(int32_t n, const char* field, const Bytes4& bytes, uint64_t position) const {
     const std::optional<int32_t> value = DecodeBigEndian(bytes);
     if (!value) {
-      Fail(Which(n) + field + " " + Unsigned(bytes) + ", at byte " + std::to_string(position) +
-           ", is too large: the limit is 2147483647");
+      Fail(EntryPossessive(n) + field + " " + Unsigned(bytes) + ", at byte " +
+           std::to_string(position) + ", is too large: the limit is 2147483647");
     }
     return *value;
   }
 
   // The bytes of the name that starts at position, up to its zero byte.
-  std::span<const uint8_t> FindName(int32_t n, uint64_t position, uint64_t expected_remaining) {
+  std::span<const uint8_t> FindName(int32_t n, uint64_t position) {
     for (uint64_t want = 1;; want *= 2) {
-      const std::span<const uint8_t> bytes = cursor_.View(position, want, expected_remaining);
+      const std::span<const uint8_t> bytes = cursor_.View(position, want);
       const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t{0});
       if (zero != bytes.end()) return bytes.first(size_t(zero - bytes.begin()));
       if (position + bytes.size() >= file_.Size()) {
-        Fail(Which(n) + "name, from byte " + std::to_string(position) +
+        Fail(EntryPossessive(n) + "name, from byte " + std::to_string(position) +
              ", has no terminating zero byte before the end of the file (" +
              std::to_string(file_.Size()) + " bytes)");
       }
@@ -217,9 +234,12 @@ class ArchiveReader {
     }
   }
 
-  // Built only on failure: a run decodes thousands of entries.
-  static std::string Which(uint64_t n) { return "entry " + std::to_string(n) + "'s "; }
-  static std::string Unsigned(const Bytes4& bytes) { return std::to_string(BigEndian32(bytes)); }
+  // "entry 7's ", to begin a failure about entry 7. Built only on failure: a run
+  // decodes thousands of entries.
+  static std::string EntryPossessive(uint64_t n) { return "entry " + std::to_string(n) + "'s "; }
+  static std::string Unsigned(const Bytes4& bytes) {
+    return std::to_string(LoadBigEndian32(bytes));
+  }
 
   const RandomAccessFile& file_;
   std::string_view name_;

@@ -36,13 +36,8 @@ void EnsureEntryCapacity(ArchiveCatalogue& catalogue, int32_t count) {
   if (count > catalogue.capacity_) catalogue.capacity_ = count;
 }
 
-uint32_t BigEndian32(std::span<const uint8_t, 4> bytes) {
-  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-         uint32_t{bytes[3]};
-}
-
 std::optional<int32_t> DecodeBigEndian(std::span<const uint8_t, 4> bytes) {
-  const uint32_t value = BigEndian32(bytes);
+  const uint32_t value = LoadBigEndian32(bytes);
   if (value > 0x7FFFFFFFu) return std::nullopt;
   return static_cast<int32_t>(value);
 }

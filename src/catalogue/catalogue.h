@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/byte_order.h"
 #include "catalogue/name_arena.h"
 
 namespace bigindex {
@@ -18,10 +19,6 @@ inline constexpr int kFirstSlot = 1;
 inline constexpr int kLastSlot = 98;
 inline constexpr int kSlotCount = kLastSlot + 1;
 inline constexpr int32_t kInitialEntryCapacity = 200;
-
-// A slot's two digits as the archives' names write them: "01" to "98" (and
-// "00" for slot 0).
-inline std::string SlotNumber(int slot) { return {char('0' + slot / 10), char('0' + slot % 10)}; }
 
 using Bytes4 = std::array<uint8_t, 4>;
 using Bytes3 = std::array<uint8_t, 3>;
@@ -75,9 +72,6 @@ void InitCatalogue(ArchiveCatalogue& catalogue);
 
 // Raises the shared entry capacity to count when it is below it; never shrinks.
 void EnsureEntryCapacity(ArchiveCatalogue& catalogue, int32_t count);
-
-// The unsigned value of four big-endian bytes.
-uint32_t BigEndian32(std::span<const uint8_t, 4> bytes);
 
 // The value of four big-endian bytes, or nothing when it is 2^31 or more and so
 // does not fit the signed 32-bit numbers of the data model.

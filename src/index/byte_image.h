@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "catalogue/byte_order.h"
+
 namespace bigindex {
 
 // An index file's image, built front to back into a buffer sized in advance.
@@ -20,13 +22,8 @@ class ByteImage {
     Append(std::span(bytes.begin(), bytes.size()));
   }
 
-  // Two's-complement bytes of value, low byte first.
-  void AppendLittleEndian32(uint32_t value) {
-    Append({uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
-  }
-  void AppendBigEndian32(uint32_t value) {
-    Append({uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
-  }
+  void AppendLittleEndian32(uint32_t value) { Append(StoreLittleEndian32(value)); }
+  void AppendBigEndian32(uint32_t value) { Append(StoreBigEndian32(value)); }
 
   // REQUIRES: exactly the announced length has been appended.
   std::vector<uint8_t> Finish() {

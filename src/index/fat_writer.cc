@@ -1,8 +1,11 @@
 #include "index/fat_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "catalogue/slot_names.h"
 #include "index/byte_image.h"
 #include "index/index_layout.h"
 #include "platform/error.h"
@@ -24,33 +27,35 @@ constexpr FixedSize kFixedSizes[] = {
     {"m43_", 0x7320}, {"m723", 0xF1C0}, {"m316", 0x6560},
 };
 
-Bytes4 LittleEndian(uint32_t value) {
-  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-}
-
 int64_t TotalEntries(const ArchiveCatalogue& catalogue) {
   int64_t total = 0;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) total += catalogue.EntryCount[slot];
   return total;
 }
 
+// A slot's archive name, padded with zero bytes to its row.
+std::array<uint8_t, kFatRowBytes> NameRow(int slot) {
+  const std::string name = ArchiveName(slot);
+  std::array<uint8_t, kFatRowBytes> row{};
+  std::copy(name.begin(), name.end(), row.begin());
+  return row;
+}
+
 }  // namespace
 
 Bytes4 RecordSizeField(const CatalogueEntry& entry) {
   if (entry.Compressed) return CompressedSizeField(entry);
-  const Bytes4& stored = entry.SizeBytes;
-  return {stored[3], stored[2], stored[1], stored[0]};
+  return StoreLittleEndian32(LoadBigEndian32(entry.SizeBytes));
 }
 
 Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
   const std::string_view name = entry.EntryName;
   const std::string_view prefix = name.substr(0, 4);
-  const Bytes3& unpacked = entry.UnpackedSizeBytes;
-  const Bytes4 unpacked_size = {unpacked[2], unpacked[1], unpacked[0], 0};
+  const Bytes4 unpacked_size = StoreLittleEndian32(LoadBigEndian24(entry.UnpackedSizeBytes));
   if (prefix == "m228")
-    return name.substr(4, 7) == "__morph" ? unpacked_size : LittleEndian(0x12890);
+    return name.substr(4, 7) == "__morph" ? unpacked_size : StoreLittleEndian32(0x12890);
   for (const FixedSize& fixed : kFixedSizes) {
-    if (prefix == fixed.prefix) return LittleEndian(fixed.size);
+    if (prefix == fixed.prefix) return StoreLittleEndian32(fixed.size);
   }
   return unpacked_size;
 }
@@ -70,19 +75,15 @@ std::vector<uint8_t> WriteFat(const ArchiveCatalogue& catalogue) {
   const uint64_t length = CheckFatLength(total);
   ByteImage image(length);
   image.Append({0x42, 0x46, 0x41, 0x54, 0x62, 0x2C, 0x02, 0x00, 0x63, 0x00, 0x00, 0x00});
-  for (int row = 0; row <= kLastSlot; ++row) {
-    const std::string number = SlotNumber(row);
-    image.Append({'z', 'd', 'a', 't', 'a', '_', uint8_t(number[0]), uint8_t(number[1]), '.', 'b',
-                  'i', 'g', 0, 0, 0, 0});
-  }
+  for (int row = 0; row <= kLastSlot; ++row) image.Append(NameRow(row));
   image.Append({0xFF, 0xFF, 0xFF, 0xFF, 0x0C, 0x00, 0x00, 0x00});
   image.AppendLittleEndian32(uint32_t(total));
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
       const CatalogueEntry& entry = catalogue.Entry(slot, n);
-      const uint32_t index = uint32_t(n - 1);
       image.AppendLittleEndian32(uint32_t(entry.NameHash));
-      image.Append({uint8_t(index), uint8_t(index >> 8), uint8_t(index >> 16),
+      const auto index = StoreLittleEndian24(uint32_t(n - 1));
+      image.Append({index[0], index[1], index[2],
                     uint8_t(slot | (entry.Compressed ? kFatCompressedBit : 0))});
       image.Append(RecordSizeField(entry));
     }

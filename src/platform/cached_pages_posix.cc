@@ -16,7 +16,7 @@ CachedPages::CachedPages(int fd, uint64_t file_size)
   ::munmap(map, file_size);
 }
 
-bool CachedPages::Hold(uint64_t offset, uint64_t length) const {
+bool CachedPages::AllCached(uint64_t offset, uint64_t length) const {
   if (length == 0) return true;
   const uint64_t last = (offset + length - 1) / page_size_;
   if (last >= pages_.size()) return false;

@@ -12,7 +12,7 @@ class CachedPages {
   CachedPages(int fd, uint64_t file_size);
 
   // True when every page of [offset, offset + length) was cached.
-  bool Hold(uint64_t offset, uint64_t length) const;
+  bool AllCached(uint64_t offset, uint64_t length) const;
 
  private:
   uint64_t page_size_;

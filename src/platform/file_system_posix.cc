@@ -131,7 +131,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   void HintUncached(std::span<const ReadRequest> requests) const {
     if (!cached_) cached_.emplace(fd_.get(), Size());
     for (const ReadRequest& request : requests) {
-      if (cached_->Hold(request.offset, request.out.size())) continue;
+      if (cached_->AllCached(request.offset, request.out.size())) continue;
       ::posix_fadvise(fd_.get(), off_t(request.offset), off_t(request.out.size()),
                       POSIX_FADV_WILLNEED);
     }

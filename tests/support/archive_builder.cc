@@ -1,20 +1,22 @@
 #include "support/archive_builder.h"
 
+#include <algorithm>
+
+#include "catalogue/byte_order.h"
+
 namespace bigindex::testing {
 namespace {
 
 void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.insert(bytes.end(),
-               {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+  const auto stored = StoreBigEndian32(value);
+  bytes.insert(bytes.end(), stored.begin(), stored.end());
 }
 
 }  // namespace
 
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  bytes[at] = uint8_t(value >> 24);
-  bytes[at + 1] = uint8_t(value >> 16);
-  bytes[at + 2] = uint8_t(value >> 8);
-  bytes[at + 3] = uint8_t(value);
+  const auto stored = StoreBigEndian32(value);
+  std::copy(stored.begin(), stored.end(), bytes.begin() + std::ptrdiff_t(at));
 }
 
 std::vector<uint8_t> WithCount(std::vector<uint8_t> archive, uint32_t count) {
@@ -65,8 +67,8 @@ std::vector<uint8_t> ArchiveBuilder::Build() const {
 }
 
 std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length) {
-  std::vector<uint8_t> data = {0x10, 0xFB, uint8_t(unpacked_size >> 16),
-                               uint8_t(unpacked_size >> 8), uint8_t(unpacked_size)};
+  const auto size = StoreBigEndian24(unpacked_size);
+  std::vector<uint8_t> data = {0x10, 0xFB, size[0], size[1], size[2]};
   data.resize(std::max<size_t>(length, data.size()), 0xAB);
   return data;
 }

@@ -1,9 +1,10 @@
-#include "app/index_check.h"
+#include "index/index_check.h"
 
 #include <algorithm>
 
-#include "app/run.h"
+#include "catalogue/byte_order.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/slot_names.h"
 #include "index/index_layout.h"
 
 namespace bigindex {
@@ -20,18 +21,27 @@ struct Field {
   Number number = Number::kNone;
 };
 
-constexpr size_t kFatNamesEnd = kFatNamesStart + kSlotCount * kFatRowBytes;
+// A four-byte number of the file at start.
+Field NumberField(size_t start, std::string name, Number number) {
+  return {start, kIndexNumberBytes, std::move(name), number};
+}
+
+std::string LengthAt(size_t start) { return "the file length at byte " + std::to_string(start); }
 
 Field BhField(size_t at) {
-  if (at < 4) return {0, 4, "the BINF mark"};
-  if (at < 8) return {4, 4, "the file length at byte 4", Number::kLittleEndian};
-  if (at < 12) return {8, 4, "the entry count", Number::kBigEndian};
-  if (at < kBhHeaderBytes) return {12, 4, "the file length at byte 12", Number::kBigEndian};
+  if (at < kBhLittleLengthStart) return {0, kBhMarkBytes, "the BINF mark"};
+  if (at < kBhCountStart)
+    return NumberField(kBhLittleLengthStart, LengthAt(kBhLittleLengthStart), Number::kLittleEndian);
+  if (at < kBhBigLengthStart)
+    return NumberField(kBhCountStart, "the entry count", Number::kBigEndian);
+  if (at < kBhHeaderBytes)
+    return NumberField(kBhBigLengthStart, LengthAt(kBhBigLengthStart), Number::kBigEndian);
   const size_t index = (at - kBhHeaderBytes) / kBhEntryBytes;
   const size_t start = kBhHeaderBytes + kBhEntryBytes * index;
   const std::string entry = "entry " + std::to_string(index + 1);
-  if (at < start + 4) return {start, 4, "the offset of " + entry, Number::kBigEndian};
-  return {start + 4, 4, "the size of " + entry, Number::kBigEndian};
+  if (at < start + kBhSizeInEntry)
+    return NumberField(start + kBhOffsetInEntry, "the offset of " + entry, Number::kBigEndian);
+  return NumberField(start + kBhSizeInEntry, "the size of " + entry, Number::kBigEndian);
 }
 
 // A record named by the entry it stands for, which the expected image holds:
@@ -39,20 +49,22 @@ Field BhField(size_t at) {
 Field FatRecordField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bits) {
   const size_t index = (at - kFatRecordsStart) / kFatRecordBytes;
   const size_t start = kFatRecordsStart + kFatRecordBytes * index;
-  const auto place = expected.subspan(start + 4, 4);
-  const uint32_t entry = uint32_t(place[0] | place[1] << 8 | place[2] << 16) + 1;
+  const auto entry_index = expected.subspan(start + kFatEntryInRecord).first<kFatEntryIndexBytes>();
+  const uint8_t slot_byte = expected[start + kFatSlotInRecord];
   const std::string record = "record " + std::to_string(index + 1) + " (" +
-                             ArchiveName(place[3] & ~kFatCompressedBit) + ", entry " +
-                             std::to_string(entry) + ")";
+                             ArchiveName(slot_byte & ~kFatCompressedBit) + ", entry " +
+                             std::to_string(LoadLittleEndian24(entry_index) + 1) + ")";
   const size_t offset = at - start;
-  if (offset < 4) return {start, 4, "the name hash of " + record};
-  if (offset < 7) return {start + 4, 3, "the entry number of " + record};
-  if (offset == 7) {
+  if (offset < kFatEntryInRecord)
+    return {start + kFatHashInRecord, kIndexNumberBytes, "the name hash of " + record};
+  if (offset < kFatSlotInRecord)
+    return {start + kFatEntryInRecord, kFatEntryIndexBytes, "the entry number of " + record};
+  if (offset == kFatSlotInRecord) {
     const bool flag_only = changed_bits == kFatCompressedBit;
-    return {start + 7, 1,
+    return {start + kFatSlotInRecord, 1,
             (flag_only ? "the compression flag of " : "the archive number of ") + record};
   }
-  return {start + 8, 4, "the size of " + record, Number::kLittleEndian};
+  return NumberField(start + kFatSizeInRecord, "the size of " + record, Number::kLittleEndian);
 }
 
 Field FatField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bits) {
@@ -65,7 +77,7 @@ Field FatField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bit
   if (at < kFatCountStart)
     return {kFatNamesEnd, kFatCountStart - kFatNamesEnd, "the fixed field after the names"};
   if (at < kFatRecordsStart)
-    return {kFatCountStart, 4, "the total entry count", Number::kLittleEndian};
+    return NumberField(kFatCountStart, "the total entry count", Number::kLittleEndian);
   const size_t end_marker = expected.size() - kFatEndMarkerBytes;
   if (at >= end_marker) return {end_marker, kFatEndMarkerBytes, "the end marker"};
   return FatRecordField(expected, at, changed_bits);
@@ -77,9 +89,8 @@ Field FieldAt(IndexKind kind, std::span<const uint8_t> expected, size_t at, uint
 }
 
 uint32_t NumberIn(std::span<const uint8_t> bytes, const Field& field) {
-  const std::span<const uint8_t, 4> four = bytes.subspan(field.start).first<4>();
-  if (field.number == Number::kBigEndian) return BigEndian32(four);
-  return uint32_t(four[0] | four[1] << 8 | four[2] << 16) | uint32_t(four[3]) << 24;
+  const auto four = bytes.subspan(field.start).first<kIndexNumberBytes>();
+  return field.number == Number::kBigEndian ? LoadBigEndian32(four) : LoadLittleEndian32(four);
 }
 
 std::string Mismatch(const Field& field, std::span<const uint8_t> expected,
