@@ -13,6 +13,7 @@ namespace {
 using testing::ArchiveBuilder;
 using testing::CompressedData;
 using testing::MemoryFile;
+using testing::WithCount;
 
 constexpr int kSlot = 7;
 
@@ -206,11 +207,6 @@ TEST_F(BigReaderTest, HeaderMayReachPastTheStoredSize) {
 TEST_F(BigReaderTest, EmptyEntriesAreNotExamined) {
   Read(ArchiveBuilder().AddRaw("nothing", 999999, 0).Build());
   EXPECT_FALSE(Entry(1).Compressed);
-}
-
-std::vector<uint8_t> WithCount(std::vector<uint8_t> bytes, uint32_t count) {
-  testing::PutBigEndian32(bytes, 8, count);
-  return bytes;
 }
 
 TEST_F(BigReaderTest, BrokenArchivesNameTheEntryAndTheByte) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "index/fat_writer.h"
+#include "support/byte_edits.h"
 
 namespace bigindex {
 namespace {
 
 using ByteVector = std::vector<uint8_t>;
+using testing::Resized;
+using testing::WithByte;
 
 // What the check says of a whole file on disk.
 std::optional<std::string> Describe(IndexKind kind, const ByteVector& expected,
@@ -17,17 +20,6 @@ std::optional<std::string> Describe(IndexKind kind, const ByteVector& expected,
       DescribeDifference(kind, expected, std::span(disk).first(read), disk.size());
   if (!difference) return std::nullopt;
   return difference->text;
-}
-
-ByteVector Set(ByteVector bytes, size_t at, uint8_t value) {
-  bytes[at] = value;
-  return bytes;
-}
-
-// Cut short, or made longer with bytes of no meaning.
-ByteVector Resized(ByteVector bytes, size_t length) {
-  bytes.resize(length, 0xEE);
-  return bytes;
 }
 
 struct Case {
@@ -41,20 +33,20 @@ const ByteVector kBh = {'B', 'I', 'N', 'F',  0x20, 0, 0, 0, 0, 0, 0, 2,    0, 0,
 
 TEST(IndexCheckTest, BhDifferencesInItsOwnFields) {
   const Case cases[] = {
-      {Set(kBh, 0, 'b'), "stale at byte 0: the BINF mark differs"},
-      {Set(kBh, 5, 1),
+      {WithByte(kBh, 0, 'b'), "stale at byte 0: the BINF mark differs"},
+      {WithByte(kBh, 5, 1),
        "stale at byte 5: the file length at byte 4 differs (288 on disk, 32 expected)"},
-      {Set(kBh, 11, 3), "stale at byte 11: the entry count differs (3 on disk, 2 expected)"},
-      {Set(kBh, 15, 0x28),
+      {WithByte(kBh, 11, 3), "stale at byte 11: the entry count differs (3 on disk, 2 expected)"},
+      {WithByte(kBh, 15, 0x28),
        "stale at byte 15: the file length at byte 12 differs (40 on disk, 32 expected)"},
-      {Set(kBh, 22, 2),
+      {WithByte(kBh, 22, 2),
        "stale at byte 22: the size of entry 1 differs (512 on disk, 256 expected)"},
-      {Set(kBh, 24, 1),
+      {WithByte(kBh, 24, 1),
        "stale at byte 24: the offset of entry 2 differs (16777536 on disk, 320 expected)"},
-      {Set(kBh, 31, 0x21),
+      {WithByte(kBh, 31, 0x21),
        "stale at byte 31: the size of entry 2 differs (33 on disk, 32 expected)"},
       // A field cut short by the file's end has no value to show.
-      {Resized(Set(kBh, 25, 9), 26), "stale at byte 25: the offset of entry 2 differs"},
+      {Resized(WithByte(kBh, 25, 9), 26), "stale at byte 25: the offset of entry 2 differs"},
       {Resized(kBh, 0), "stale at byte 0: the file ends 32 bytes early, before the BINF mark"},
       {Resized(kBh, 24),
        "stale at byte 24: the file ends 8 bytes early, before the offset of entry 2"},
@@ -94,26 +86,27 @@ TEST(IndexCheckTest, FatDifferencesNameTheRecordsEntry) {
   const ByteVector fat = SampleFat();
   ASSERT_EQ(fat.size(), 5236u);
   const Case cases[] = {
-      {Set(fat, 2, 'a'), "stale at byte 2: the fixed header differs"},
-      {Set(fat, 12 + 16 * 7 + 7, '8'), "stale at byte 131: the name row of zdata_07.big differs"},
-      {Set(fat, 1597, 0), "stale at byte 1597: the fixed field after the names differs"},
-      {Set(fat, 1605, 0),
+      {WithByte(fat, 2, 'a'), "stale at byte 2: the fixed header differs"},
+      {WithByte(fat, 12 + 16 * 7 + 7, '8'),
+       "stale at byte 131: the name row of zdata_07.big differs"},
+      {WithByte(fat, 1597, 0), "stale at byte 1597: the fixed field after the names differs"},
+      {WithByte(fat, 1605, 0),
        "stale at byte 1605: the total entry count differs (46 on disk, 302 expected)"},
-      {Set(fat, 1621, 9),
+      {WithByte(fat, 1621, 9),
        "stale at byte 1621: the name hash of record 2 (zdata_03.big, entry 2) differs"},
-      {Set(fat, 1624, 5),
+      {WithByte(fat, 1624, 5),
        "stale at byte 1624: the entry number of record 2 (zdata_03.big, entry 2) differs"},
-      {Set(fat, last + 5, 0),
+      {WithByte(fat, last + 5, 0),
        "stale at byte 5225: the entry number of record 302 (zdata_07.big, entry 300) differs"},
-      {Set(fat, last + 7, 0x07),
+      {WithByte(fat, last + 7, 0x07),
        "stale at byte 5227: the compression flag of record 302 (zdata_07.big, entry 300) "
        "differs"},
-      {Set(fat, last + 7, 0x88),
+      {WithByte(fat, last + 7, 0x88),
        "stale at byte 5227: the archive number of record 302 (zdata_07.big, entry 300) differs"},
-      {Set(fat, 1608 + 12 * 2 + 8, 9),
+      {WithByte(fat, 1608 + 12 * 2 + 8, 9),
        "stale at byte 1640: the size of record 3 (zdata_07.big, entry 1) differs (9 on disk, 7 "
        "expected)"},
-      {Set(fat, 5234, 0), "stale at byte 5234: the end marker differs"},
+      {WithByte(fat, 5234, 0), "stale at byte 5234: the end marker differs"},
       {Resized(fat, 1610),
        "stale at byte 1610: the file ends 3626 bytes early, inside the name hash "
        "of record 1 (zdata_03.big, entry 1)"},

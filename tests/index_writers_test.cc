@@ -4,16 +4,13 @@
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
 #include "platform/error.h"
+#include "support/byte_edits.h"
 
 namespace bigindex {
 namespace {
 
 using ByteVector = std::vector<uint8_t>;
-
-ByteVector Slice(const ByteVector& bytes, size_t from, size_t length) {
-  return ByteVector(bytes.begin() + std::ptrdiff_t(from),
-                    bytes.begin() + std::ptrdiff_t(from + length));
-}
+using testing::Slice;
 
 // Fills a slot with count entries whose offset and size bytes differ per entry.
 void FillSlot(ArchiveCatalogue& catalogue, int slot, int32_t count) {
