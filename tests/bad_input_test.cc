@@ -86,18 +86,13 @@ TEST(BadInputTest, LinksAreReplacedNeverWrittenThrough) {
 // must report that record within a small address space instead of running
 // out of memory for a directory sized by the count.
 TEST(BadInputTest, HostileCountInALargeArchiveClaimsNoMemoryUpFront) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
-#endif
-  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  if (const std::string why = testing::WhyNoAddressSpaceLimit(); !why.empty()) GTEST_SKIP() << why;
   const uint32_t count = 1 << 24;
   const TempFolder folder;
   folder.Write("zdata_01.big",
                ArchiveBuilder().AddRaw("a", 0xFFFFFFFF, 1).DeclareCount(count).Build());
   std::filesystem::resize_file(folder / "zdata_01.big", 16 + 9 * uint64_t{count});
-  const ProgramResult result = testing::RunCommand(
-      "/usr/bin/prlimit", {"--as=268435456", "--", testing::BigindexExecutable().string(),
-                           "--no-window", folder.path().string()});
+  const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("zdata_01.big: entry 1's data offset 4294967295"), std::string::npos)
       << result.err;

@@ -239,22 +239,15 @@ TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
 // in sparse files that bear them out: together more than fifa.fat can index.
 // The run must say so before it reads a directory, in a small address space.
 TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
-#endif
-  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  if (const std::string why = testing::WhyNoAddressSpaceLimit(); !why.empty()) GTEST_SKIP() << why;
   const uint32_t count = 1 << 24;
   const TempFolder folder;
   for (int slot = 1; slot <= 11; ++slot) {
-    const std::string name =
-        "zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big";
+    const std::string name = ArchiveName(slot);
     folder.Write(name, ArchiveBuilder().DeclareCount(count).Build());
     std::filesystem::resize_file(folder / name, 16 + 9 * uint64_t{count});
   }
-  const ProgramResult result = RunCommand("/usr/bin/prlimit",
-                                          {"--as=268435456", "--", BigindexExecutable().string(),
-                                           "--no-window", folder.path().string()},
-                                          std::chrono::seconds(20));
+  const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "bigindex: fifa.fat would be 2214594124 bytes for the 184549376 entries of the "

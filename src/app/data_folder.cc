@@ -1,21 +1,13 @@
 #include "app/data_folder.h"
 
-#include <optional>
-
 #include "app/replace_files.h"
+#include "archive/big_reader.h"
 #include "catalogue/catalogue.h"
 #include "index/fat_writer.h"
 #include "platform/error.h"
 
 namespace bigindex {
 namespace {
-
-// Where the entry count of an archive stands, and the least a directory of
-// count entries takes: each record is two numbers and a name's zero byte.
-constexpr uint64_t kCountPosition = 8;
-constexpr uint64_t kLeastArchiveBytes = 12;
-constexpr uint64_t kLeastRecordBytes = 9;
-constexpr uint64_t kDirectoryPosition = 16;
 
 // Else a mistyped folder would pass for one without archives.
 void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
@@ -52,22 +44,11 @@ PathKind ExamineArchive(FileSystem& files, const std::filesystem::path& archive)
   return kind;
 }
 
-// The entry count that the archive's header declares, when the directory
-// reader would accept it; a count it would refuse is reported by the reader.
-int64_t DeclaredCount(const RandomAccessFile& file) {
-  if (file.Size() < kLeastArchiveBytes) return 0;
-  Bytes4 count_bytes{};
-  file.ReadAt(kCountPosition, count_bytes);
-  const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
-  if (!count || kDirectoryPosition + kLeastRecordBytes * uint64_t(*count) > file.Size()) return 0;
-  return *count;
-}
-
 // Before any directory is read: a folder whose table would pass its limit
 // must fail at once, not after gigabytes of directories.
 void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
   int64_t total = 0;
-  for (const ArchiveFile& archive : archives) total += DeclaredCount(*archive.file);
+  for (const ArchiveFile& archive : archives) total += DeclaredEntryCount(*archive.file);
   CheckFatLength(total);
 }
 
@@ -82,7 +63,6 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 }
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
-
 
 std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   RequireFolder(files, folder);

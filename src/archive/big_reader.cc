@@ -14,6 +14,7 @@ namespace bigindex {
 namespace {
 
 constexpr uint64_t kCountPosition = 8;
+constexpr uint64_t kLeastArchiveBytes = kCountPosition + 4;  // a shorter one holds no entries
 constexpr uint64_t kDirectoryPosition = 16;
 constexpr uint64_t kMinimumRecordBytes = 9;  // offset, size and the name's zero byte
 // The entry index in fifa.fat has three bytes.
@@ -251,7 +252,7 @@ class ArchiveReader {
 
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot) {
-  if (file.Size() < 12) return;
+  if (file.Size() < kLeastArchiveBytes) return;
   ArchiveReader reader(file, archive_name);
   Bytes4 count_bytes{};
   const int32_t count = reader.ReadCount(count_bytes);
@@ -259,6 +260,15 @@ void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
   reader.DetectCompression(entries);
   EnsureEntryCapacity(catalogue, count);
   catalogue.StoreSlot(slot, count_bytes, std::move(entries), reader.TakeNames());
+}
+
+int64_t DeclaredEntryCount(const RandomAccessFile& file) {
+  if (file.Size() < kLeastArchiveBytes) return 0;
+  Bytes4 count_bytes{};
+  file.ReadAt(kCountPosition, count_bytes);
+  const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
+  if (!count || kDirectoryPosition + kMinimumRecordBytes * uint64_t(*count) > file.Size()) return 0;
+  return *count;
 }
 
 }  // namespace bigindex

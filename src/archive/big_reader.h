@@ -18,4 +18,9 @@ namespace bigindex {
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot);
 
+// The entry count that the archive's header declares, read alone, when the
+// file is long enough for its records; 0 for a count that ReadBig refuses
+// for its size (and then reports) and for an archive too short to hold one.
+int64_t DeclaredEntryCount(const RandomAccessFile& file);
+
 }  // namespace bigindex

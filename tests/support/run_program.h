@@ -31,4 +31,12 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
 // beside the tests.
 std::filesystem::path BigindexExecutable();
 
+// Why a run in a small address space cannot be had here (no prlimit, or
+// AddressSanitizer, which reserves terabytes), or "" when it can.
+std::string WhyNoAddressSpaceLimit();
+
+// RunBigindexIn with the program's address space limited to 256 MiB, so that
+// a run that sizes memory by a hostile count fails instead of passing.
+ProgramResult RunBigindexInSmallAddressSpace(const std::filesystem::path& folder);
+
 }  // namespace bigindex::testing

@@ -80,6 +80,21 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
   return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);
 }
 
+std::string WhyNoAddressSpaceLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "address-space limits do not work under AddressSanitizer";
+#else
+  return ::access("/usr/bin/prlimit", X_OK) == 0 ? "" : "needs prlimit";
+#endif
+}
+
+ProgramResult RunBigindexInSmallAddressSpace(const std::filesystem::path& folder) {
+  return RunCommand(
+      "/usr/bin/prlimit",
+      {"--as=268435456", "--", BigindexExecutable().string(), "--no-window", folder.string()},
+      std::chrono::seconds(20));
+}
+
 std::filesystem::path BigindexExecutable() {
   if (const char* configured = std::getenv("BIGINDEX_EXE")) return configured;
   return BIGINDEX_BUILT_EXE;
