@@ -65,9 +65,10 @@ int Result(int status) { return status < 0 ? -errno : status; }
 void* Init(fuse_conn_info* connection, fuse_config* config) {
   connection->max_background = kMaxBackground;
   connection->congestion_threshold = kMaxBackground * 3 / 4;
-  // Each open drops what the kernel cached of the file (no keep_cache): a
-  // fresh mount, or a fresh open, starts cold.
-  config->kernel_cache = 0;
+  // An open keeps what the kernel cached of the file, as on any disk: a
+  // fresh mount starts cold, and a program that opens a file again (the
+  // Windows build, for each of its reading threads) does not read it twice.
+  config->kernel_cache = 1;
   config->auto_cache = 0;
   // Names and attributes are not the disk's to time: the kernel keeps them
   // once looked up, as a disk's file system keeps its metadata in memory,
@@ -277,6 +278,12 @@ int Serve(const Options& options, View& view) {
     if (fuse_set_signal_handlers(fuse_get_session(system)) == 0) {
       fuse_loop_config* config = fuse_loop_cfg_create();
       fuse_loop_cfg_set_max_threads(config, kMaxThreads);
+      // Threads that stay once started, each reading requests from a device
+      // descriptor of its own: a thread started and ended for a burst of
+      // requests, or all of them woken for each one, costs more CPU than
+      // the request itself, which the programs measured would pay for.
+      fuse_loop_cfg_set_idle_threads(config, kMaxThreads);
+      fuse_loop_cfg_set_clone_fd(config, 1);
       status = fuse_loop_mt(system, config) == 0 ? 0 : 1;
       fuse_loop_cfg_destroy(config);
       fuse_remove_signal_handlers(fuse_get_session(system));

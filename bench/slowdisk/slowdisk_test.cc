@@ -205,16 +205,17 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ChannelTest,
                          [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 // A file read through streams at the profile's bandwidth, whatever the
-// kernel's request sizes. Each open drops what the kernel cached of it.
+// kernel's request sizes.
 TEST_F(SlowDiskTest, ReadingThroughTakesTheBandwidth) {
   constexpr uint64_t kBytes = 16 << 20;
   MountedDisk mounted;
-  mounted.MakeFile("file", kBytes);
+  for (const char* name : {"file1", "file2", "file3"}) mounted.MakeFile(name, kBytes);
   mounted.Mount("1,10,100");
   const double expected = double(kBytes) / 100e6;
-  const double best = BestOfThree(expected, [&](int) {
+  const double best = BestOfThree(expected, [&](int attempt) {
     std::vector<char> buffer(1 << 20);
-    const int fd = ::open(mounted.View("file").c_str(), O_RDONLY);
+    const std::string name = "file" + std::to_string(attempt);
+    const int fd = ::open(mounted.View(name).c_str(), O_RDONLY);
     EXPECT_GE(fd, 0);
     const auto begin = std::chrono::steady_clock::now();
     while (::read(fd, buffer.data(), buffer.size()) > 0) {

@@ -83,6 +83,8 @@ class Win32RandomAccessFile final : public RandomAccessFile {
                         HANDLE handle, const FileStamp& opened)
       : parallel_(std::move(parallel)), path_(std::move(path)), handle_(handle), opened_(opened) {}
 
+  ~Win32RandomAccessFile() override { parallel_->Forget(this); }
+
   uint64_t Size() const override { return opened_.size; }
 
   // The share mode of the open already keeps writers and renames away; this
@@ -107,17 +109,11 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     if (const ErrorCode error = ReadFully(handle_.get(), offset, out)) ThrowReadError(error);
   }
 
-  // Spread over threads: one synchronous handle reads one at a time. Without
-  // a handle for overlapped reads, this thread reads them all.
+  // Spread over threads: one synchronous handle reads one at a time.
   void ReadMany(std::span<const ReadRequest> requests) const override {
     if (requests.size() < 2) return RandomAccessFile::ReadMany(requests);
-    if (!overlapped_) {
-      overlapped_.emplace(::ReOpenFile(handle_.get(), GENERIC_READ, FILE_SHARE_READ,
-                                       FILE_FLAG_OVERLAPPED | FILE_FLAG_RANDOM_ACCESS));
-    }
     std::vector<ErrorCode> results(requests.size());
-    parallel_->Read(handle_.get(), overlapped_->valid() ? overlapped_->get() : nullptr, requests,
-                    results);
+    parallel_->Read(this, handle_.get(), requests, results);
     for (const ErrorCode error : results) {
       if (error != 0) ThrowReadError(error);
     }
@@ -139,7 +135,6 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   std::filesystem::path path_;
   ScopedHandle handle_;
   FileStamp opened_;
-  mutable std::optional<ScopedHandle> overlapped_;  // opened by the first ReadMany
 };
 
 // A named mutex dies with its owner: a killed run leaves no stale hold.

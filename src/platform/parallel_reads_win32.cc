@@ -9,9 +9,11 @@
 namespace bigindex {
 namespace {
 
-// The most reads in flight: the workers and the calling thread. Enough for
-// the queue of an SSD; under Wine, threads beyond the cores gain nothing warm.
-constexpr size_t kMostWorkers = 31;
+// The most reads in flight: the workers and the calling thread, as many as an
+// SSD has channels. Under Wine, where a thread starts by clearing a megabyte
+// of stack, 16 made a cold run on the emulated SATA disk no faster than 8 and
+// a warm one 25 % slower.
+constexpr size_t kMostWorkers = 7;
 // Workers wait for work with this much stack reserved: they only read.
 constexpr SIZE_T kWorkerStackBytes = 64 * 1024;
 
@@ -19,24 +21,19 @@ constexpr SIZE_T kWorkerStackBytes = 64 * 1024;
 
 ErrorCode FileEndedCode() { return ERROR_HANDLE_EOF; }
 
-// ReadFile with an OVERLAPPED offset on a synchronous handle reads at that
-// offset, like pread; on an overlapped handle it may finish later, and the
-// event tells when.
-ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out, FileHandle event) {
+// Where each thread has a handle of its own, the file pointer is the offset of
+// a read, as in pread.
+ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out) {
   size_t done = 0;
   while (done < out.size()) {
-    const uint64_t at = offset + done;
-    OVERLAPPED position = {};
-    position.Offset = DWORD(at & 0xFFFFFFFFu);
-    position.OffsetHigh = DWORD(at >> 32);
-    position.hEvent = event;
+    LARGE_INTEGER position;
+    position.QuadPart = LONGLONG(offset + done);
     const DWORD wanted = DWORD(std::min<size_t>(out.size() - done, kMostBytesPerCall));
     DWORD got = 0;
-    if (!::ReadFile(handle, out.data() + done, wanted, event ? nullptr : &got, &position)) {
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_IO_PENDING) return error;
+    if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) ||
+        !::ReadFile(handle, out.data() + done, wanted, &got, nullptr)) {
+      return ::GetLastError();
     }
-    if (event && !::GetOverlappedResult(handle, &position, &got, TRUE)) return ::GetLastError();
     if (got == 0) return ERROR_HANDLE_EOF;
     done += got;
   }
@@ -45,7 +42,8 @@ ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out, 
 
 // The reads of one ReadMany, claimed one by one in the order given.
 struct Batch {
-  HANDLE overlapped;  // the workers read through it
+  const void* file;
+  HANDLE handle;  // the caller's, which workers reopen
   std::span<const RandomAccessFile::ReadRequest> requests;
   std::span<ErrorCode> results;
   std::atomic<size_t> next{0};
@@ -60,8 +58,28 @@ struct Batch {
 struct ParallelReads::Pool {
   struct Worker {
     Pool* pool;
-    HANDLE event;  // its own, to wait for its overlapped reads
-    HANDLE thread;
+    HANDLE thread = nullptr;
+    // Its own handle of the file it last helped with; touched by the worker
+    // only while it holds a batch, and by Forget only between batches.
+    const void* file = nullptr;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+
+    void Close() {
+      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+      file = nullptr;
+    }
+
+    // A handle of the batch's file, or INVALID_HANDLE_VALUE if it cannot be
+    // reopened; tried once per file.
+    HANDLE HandleFor(const Batch& batch) {
+      if (file != batch.file) {
+        Close();
+        file = batch.file;
+        handle = ::ReOpenFile(batch.handle, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
+      }
+      return handle;
+    }
   };
 
   ~Pool() {
@@ -72,7 +90,7 @@ struct ParallelReads::Pool {
     for (Worker& worker : workers) {
       ::WaitForSingleObject(worker.thread, INFINITE);
       ::CloseHandle(worker.thread);
-      ::CloseHandle(worker.event);
+      worker.Close();
     }
   }
 
@@ -80,14 +98,11 @@ struct ParallelReads::Pool {
   void Grow(size_t wanted) {
     workers.reserve(kMostWorkers);
     while (workers.size() < std::min(wanted, kMostWorkers)) {
-      const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-      if (event == nullptr) return;
-      workers.push_back({this, event, nullptr});
+      workers.push_back({this});
       Worker& worker = workers.back();
       worker.thread = ::CreateThread(nullptr, kWorkerStackBytes, &Run, &worker,
                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
       if (worker.thread == nullptr) {
-        ::CloseHandle(event);
         workers.pop_back();
         return;
       }
@@ -95,12 +110,13 @@ struct ParallelReads::Pool {
   }
 
   // REQUIRES: at least two requests.
-  void Read(HANDLE handle, HANDLE overlapped,
+  void Read(const void* file, HANDLE handle,
             std::span<const RandomAccessFile::ReadRequest> requests, std::span<ErrorCode> results) {
-    const size_t helpers = overlapped ? requests.size() - 1 : 0;
+    const size_t helpers = requests.size() - 1;
     Grow(helpers);
     Batch batch;
-    batch.overlapped = overlapped;
+    batch.file = file;
+    batch.handle = handle;
     batch.requests = requests;
     batch.results = results;
     batch.remaining.store(requests.size());
@@ -111,7 +127,7 @@ struct ParallelReads::Pool {
     for (size_t i = 0; i < std::min(workers.size(), helpers); ++i) {
       ::WakeConditionVariable(&posted);
     }
-    Drain(batch, handle, nullptr);
+    Drain(batch, handle);
     ::AcquireSRWLockExclusive(&lock);
     while (batch.remaining.load() > 0 || batch.active > 0) {
       ::SleepConditionVariableSRW(&done, &lock, INFINITE, 0);
@@ -120,10 +136,18 @@ struct ParallelReads::Pool {
     ::ReleaseSRWLockExclusive(&lock);
   }
 
-  void Drain(Batch& batch, HANDLE handle, HANDLE event) {
+  void Forget(const void* file) {
+    ::AcquireSRWLockExclusive(&lock);
+    for (Worker& worker : workers) {
+      if (worker.file == file) worker.Close();
+    }
+    ::ReleaseSRWLockExclusive(&lock);
+  }
+
+  void Drain(Batch& batch, HANDLE handle) {
     for (size_t i = batch.next.fetch_add(1); i < batch.requests.size();
          i = batch.next.fetch_add(1)) {
-      batch.results[i] = ReadFully(handle, batch.requests[i].offset, batch.requests[i].out, event);
+      batch.results[i] = ReadFully(handle, batch.requests[i].offset, batch.requests[i].out);
       if (batch.remaining.fetch_sub(1) == 1) {
         // Under the lock, so that the caller cannot miss the wake.
         ::AcquireSRWLockExclusive(&lock);
@@ -133,12 +157,11 @@ struct ParallelReads::Pool {
     }
   }
 
-  void Serve(HANDLE event) {
+  void Serve(Worker& worker) {
     uint64_t seen = 0;
     for (;;) {
       ::AcquireSRWLockExclusive(&lock);
-      while (!stop &&
-             (current == nullptr || current->overlapped == nullptr || posted_count == seen)) {
+      while (!stop && (current == nullptr || posted_count == seen)) {
         ::SleepConditionVariableSRW(&posted, &lock, INFINITE, 0);
       }
       if (stop) {
@@ -149,7 +172,8 @@ struct ParallelReads::Pool {
       Batch& batch = *current;
       ++batch.active;
       ::ReleaseSRWLockExclusive(&lock);
-      Drain(batch, batch.overlapped, event);
+      const HANDLE handle = worker.HandleFor(batch);
+      if (handle != INVALID_HANDLE_VALUE) Drain(batch, handle);
       ::AcquireSRWLockExclusive(&lock);
       const bool last = --batch.active == 0 && batch.remaining.load() == 0;
       ::ReleaseSRWLockExclusive(&lock);
@@ -159,7 +183,7 @@ struct ParallelReads::Pool {
 
   static DWORD WINAPI Run(void* argument) {
     Worker& worker = *static_cast<Worker*>(argument);
-    worker.pool->Serve(worker.event);
+    worker.pool->Serve(worker);
     return 0;
   }
 
@@ -178,10 +202,12 @@ ParallelReads::ParallelReads() : pool_(std::make_unique<Pool>()) {}
 
 ParallelReads::~ParallelReads() = default;
 
-void ParallelReads::Read(FileHandle handle, FileHandle overlapped,
+void ParallelReads::Read(const void* file, FileHandle handle,
                          std::span<const RandomAccessFile::ReadRequest> requests,
                          std::span<ErrorCode> results) {
-  pool_->Read(handle, overlapped, requests, results);
+  pool_->Read(file, handle, requests, results);
 }
+
+void ParallelReads::Forget(const void* file) { pool_->Forget(file); }
 
 }  // namespace bigindex

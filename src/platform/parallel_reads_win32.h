@@ -18,17 +18,18 @@ constexpr uint32_t kMostBytesPerCall = uint32_t(1) << 30;
 // The code a read returns when the file ended before all its bytes.
 ErrorCode FileEndedCode();
 
-// Reads out.size() bytes at offset; returns 0, or the error code of the first
-// call that failed (FileEndedCode() when the file ends first). A handle opened
-// for overlapped reads needs an event of the calling thread's own to wait on.
-ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out,
-                    FileHandle event = nullptr);
+// Reads out.size() bytes at offset through a synchronous handle, moving its
+// file pointer: one thread at a time may read through a handle. Returns 0, or
+// the error code of the first call that failed (FileEndedCode() when the file
+// ends first).
+ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out);
 
 // Threads that read batches of requests with the calling thread, so that a
-// disk has many reads in flight. A synchronous handle carries out one read at
-// a time, and Wine carries out the overlapped reads one thread issues one at
-// a time; reads issued from many threads on a handle opened for overlapped
-// reads run at once on both. Threads are started as batches need them, up to
+// disk has many reads in flight. Windows carries out one read at a time on a
+// synchronous handle, so every worker reads through a synchronous handle of
+// its own, reopened from the caller's when it first helps with a file. No
+// read needs an event or a completion, which under Wine would cost a call to
+// its server on every read. Threads are started as batches need them, up to
 // a few dozen, shared by every file, and stopped with this.
 class ParallelReads {
  public:
@@ -37,12 +38,15 @@ class ParallelReads {
   ParallelReads& operator=(const ParallelReads&) = delete;
   ~ParallelReads();
 
-  // Carries out every request, the calling thread through handle and the
-  // others through overlapped (a handle of the same file opened for
-  // overlapped reads, or null: then the calling thread reads alone), and
-  // leaves each one's result, as ReadFully's, in results.
-  void Read(FileHandle handle, FileHandle overlapped,
+  // Carries out every request of the file open as handle (file names that
+  // open file until Forget), and leaves each one's result, as ReadFully's,
+  // in results. Workers that cannot reopen the file leave its reads to the
+  // others and to the calling thread.
+  void Read(const void* file, FileHandle handle,
             std::span<const RandomAccessFile::ReadRequest> requests, std::span<ErrorCode> results);
+
+  // Closes the workers' handles of file, before it is closed itself.
+  void Forget(const void* file);
 
  private:
   struct Pool;
