@@ -112,13 +112,22 @@ TEST_F(DiskFileSystemTest, OpeningAMissingFileGivesTheSystemsReason) {
   EXPECT_NE(message.substr(message.size() - 2), "..");
 }
 
-TEST_F(DiskFileSystemTest, ExamineTellsWhatStandsThere) {
+TEST_F(DiskFileSystemTest, ExamineAndListedTellWhatStandsThere) {
   folder_.Write("zdata_01.big", Counting(20));
   std::filesystem::create_directory(folder_ / "zdata_02.big");
+  folder_.Write("ZDATA_04.BIG", Counting(20));
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_02.big"), PathKind::kFolder);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_03.big"), PathKind::kMissing);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big" / "x"), PathKind::kMissing);
+  const std::filesystem::path names[] = {"zdata_01.big", "zdata_02.big", "zdata_03.big",
+                                         "zdata_04.big"};
+  // Names compare as the system compares them when it opens a file.
+  const bool other_case_opens = files_->Examine(folder_ / "zdata_04.big") == PathKind::kFile;
+  EXPECT_EQ(files_->Listed(folder_.path(), names),
+            (std::vector<bool>{true, true, false, other_case_opens}));
+  const std::string missing = ErrorOf([&] { files_->Listed(folder_ / "gone", names); });
+  EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }
 
 TEST_F(DiskFileSystemTest, AFolderIsHeldUntilItsHoldEnds) {
@@ -189,6 +198,8 @@ TEST_F(DiskFileSystemTest, NonAsciiFolderNames) {
   files_->WriteDurably(folder / "zdata_01.big", Counting(64), folder / "zdata_01.big");
   EXPECT_EQ(files_->Examine(folder / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->OpenForRead(folder / "zdata_01.big")->Size(), 64u);
+  const std::filesystem::path archive_name = "zdata_01.big";
+  EXPECT_EQ(files_->Listed(folder, std::span(&archive_name, 1)), std::vector<bool>{true});
   EXPECT_EQ(ReadFileBytes(folder / "zdata_01.big"), Counting(64));
   // The name on the disk is the one the user typed, character for character.
   const std::u8string on_disk =

@@ -352,6 +352,9 @@ class ChangingArchives final : public FileSystem {
       : disk_(NewDiskFileSystem()), change_(std::move(change)) {}
 
   PathKind Examine(const Path& path) override { return disk_->Examine(path); }
+  std::vector<bool> Listed(const Path& folder, std::span<const Path> names) override {
+    return disk_->Listed(folder, names);
+  }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
   std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {

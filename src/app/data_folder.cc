@@ -52,6 +52,17 @@ void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
   CheckFatLength(total);
 }
 
+// Which slots' files folder holds, name(slot) naming each slot's file, from
+// one listing: a slot whose name is not listed has nothing to look at.
+std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
+                              std::string (*name)(int slot)) {
+  std::vector<std::filesystem::path> names;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.emplace_back(name(slot));
+  return files.Listed(folder, names);
+}
+
+std::string BhTemporaryName(int slot) { return TemporaryPath(BhName(slot)).string(); }
+
 }  // namespace
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
@@ -76,7 +87,9 @@ std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesys
 
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
   FoundArchives found;
+  const std::vector<bool> listed = ListedSlots(files, folder, ArchiveName);
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (!listed[slot - kFirstSlot]) continue;
     const std::filesystem::path archive = ArchivePath(folder, slot);
     const PathKind kind = ExamineArchive(files, archive);
     if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
@@ -91,8 +104,10 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
 }
 
 void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
-    files.Remove(TemporaryPath(BhPath(folder, slot)));
+  const std::vector<bool> listed = ListedSlots(files, folder, BhTemporaryName);
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (listed[slot - kFirstSlot]) files.Remove(TemporaryPath(BhPath(folder, slot)));
+  }
   files.Remove(TemporaryPath(FatPath(folder)));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace bigindex {
 
@@ -96,6 +97,14 @@ class FileSystem {
   // What stands at path. Only "no such file" is kMissing; any other failure
   // to look throws.
   virtual PathKind Examine(const std::filesystem::path& path) = 0;
+
+  // Which of names folder holds, from one listing of its entries, compared as
+  // the system compares names (exactly on Linux, in either case on Windows):
+  // the result's ith is names[i]'s. A name not listed is missing without a
+  // look of its own, which under Wine reads through the whole folder each
+  // time. Throws when the folder cannot be listed.
+  virtual std::vector<bool> Listed(const std::filesystem::path& folder,
+                                   std::span<const std::filesystem::path> names) = 0;
 
   virtual TargetState InspectTarget(const std::filesystem::path& path) = 0;
 

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -5,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -178,6 +180,20 @@ class PosixFileSystem final : public FileSystem {
     return PathKind::kMissing;
   }
 
+  std::vector<bool> Listed(const std::filesystem::path& folder,
+                           std::span<const std::filesystem::path> names) override {
+    std::vector<std::string> entries;
+    if (calls_->ListFolder(folder.c_str(), &entries) != 0) {
+      ThrowSystemError("list", folder, errno);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<bool> listed;
+    for (const std::filesystem::path& name : names) {
+      listed.push_back(std::binary_search(entries.begin(), entries.end(), name.native()));
+    }
+    return listed;
+  }
+
   TargetState InspectTarget(const std::filesystem::path& path) override {
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {
@@ -323,6 +339,21 @@ int PosixCalls::Access(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 int PosixCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
+
+int PosixCalls::ListFolder(const char* path, std::vector<std::string>* names) {
+  DIR* folder = ::opendir(path);
+  if (folder == nullptr) return -1;
+  for (;;) {
+    errno = 0;  // readdir leaves it alone at the end, and sets it on a failure
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) break;
+    names->push_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(folder);
+  errno = error;
+  return error == 0 ? 0 : -1;
+}
 
 std::unique_ptr<FileSystem> NewPosixFileSystem(std::shared_ptr<PosixCalls> calls) {
   return std::make_unique<PosixFileSystem>(std::move(calls));

@@ -162,8 +162,50 @@ std::wstring HoldName(const std::filesystem::path& folder) {
   return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
 }
 
+// The names of the folder's entries, long and short: a name opens a file by
+// either. An empty listing is the root of an empty drive, which has no "."
+// entry.
+std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::wstring> entries;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return entries;
+    ThrowSystemError("list", folder, error);
+  }
+  do {
+    entries.emplace_back(found.cFileName);
+    if (found.cAlternateFileName[0] != L'\0') entries.emplace_back(found.cAlternateFileName);
+  } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) ThrowSystemError("list", folder, error);
+  return entries;
+}
+
+// Case aside, by the system's own table of capitals, as the file system
+// compares names.
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
 class Win32FileSystem final : public FileSystem {
  public:
+  std::vector<bool> Listed(const std::filesystem::path& folder,
+                           std::span<const std::filesystem::path> names) override {
+    const std::vector<std::wstring> entries = FolderEntries(folder);
+    std::vector<bool> listed;
+    for (const std::filesystem::path& name : names) {
+      listed.push_back(std::any_of(entries.begin(), entries.end(), [&](const std::wstring& entry) {
+        return SameName(entry, name.native());
+      }));
+    }
+    return listed;
+  }
+
   PathKind Examine(const std::filesystem::path& path) override {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -34,6 +36,9 @@ class PosixCalls {
   // faccessat with the effective ids.
   virtual int Access(const char* path, int mode);
   virtual int Flock(int fd, int operation);
+  // Appends the names of the folder's entries to names ("." and ".." among
+  // them); 0, or -1 with errno.
+  virtual int ListFolder(const char* path, std::vector<std::string>* names);
 
   // io_uring, which carries out many reads at once: setting a ring up, and
   // submitting the reads queued in it and waiting until wait of them are done.

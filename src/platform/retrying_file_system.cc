@@ -30,6 +30,11 @@ PathKind RetryingFileSystem::Examine(const std::filesystem::path& path) {
   return files_.Examine(path);
 }
 
+std::vector<bool> RetryingFileSystem::Listed(const std::filesystem::path& folder,
+                                             std::span<const std::filesystem::path> names) {
+  return files_.Listed(folder, names);
+}
+
 TargetState RetryingFileSystem::InspectTarget(const std::filesystem::path& path) {
   return files_.InspectTarget(path);
 }

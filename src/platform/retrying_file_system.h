@@ -29,6 +29,8 @@ class RetryingFileSystem final : public FileSystem {
   RetryingFileSystem(FileSystem& files, Sleep sleep);
 
   PathKind Examine(const std::filesystem::path& path) override;
+  std::vector<bool> Listed(const std::filesystem::path& folder,
+                           std::span<const std::filesystem::path> names) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;

@@ -14,9 +14,9 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",   "read",   "write",  "flush", "close",
-                                       "rename", "delete", "stat",   "lstat", "fstat",
-                                       "chmod",  "flags",  "access", "lock",  "ring submit"};
+  static const char* const kNames[] = {"open",   "read", "write", "flush",      "close", "rename",
+                                       "delete", "stat", "lstat", "fstat",      "chmod", "flags",
+                                       "access", "lock", "list",  "ring submit"};
   return kNames[kind];
 }
 
@@ -112,6 +112,10 @@ int FailingPosixCalls::Access(const char* path, int mode) {
 
 int FailingPosixCalls::Flock(int fd, int operation) {
   return Fails(kLock) ? -1 : PosixCalls::Flock(fd, operation);
+}
+
+int FailingPosixCalls::ListFolder(const char* path, std::vector<std::string>* names) {
+  return Fails(kList) ? -1 : PosixCalls::ListFolder(path, names);
 }
 
 int FailingPosixCalls::RingSetup(unsigned entries, io_uring* ring) {

@@ -31,6 +31,7 @@ class FailingPosixCalls final : public PosixCalls {
     kFlags,
     kAccess,
     kLock,
+    kList,
     kRingSubmit,
     kKindCount
   };
@@ -73,6 +74,7 @@ class FailingPosixCalls final : public PosixCalls {
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
   int Flock(int fd, int operation) override;
+  int ListFolder(const char* path, std::vector<std::string>* names) override;
   int RingSetup(unsigned entries, io_uring* ring) override;
   int RingSubmitAndWait(io_uring* ring, unsigned wait) override;
   int RingReadResult(int result) override;

@@ -66,6 +66,15 @@ PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
   return files.contains(path) ? PathKind::kFile : PathKind::kMissing;
 }
 
+std::vector<bool> MemoryFileSystem::Listed(const std::filesystem::path& folder,
+                                           std::span<const std::filesystem::path> names) {
+  std::vector<bool> listed;
+  for (const std::filesystem::path& name : names) {
+    listed.push_back(Examine(folder / name) != PathKind::kMissing);
+  }
+  return listed;
+}
+
 FolderAccess MemoryFileSystem::InspectFolder(const std::filesystem::path& folder) {
   (void)folder;
   return FolderAccess::kWritable;
