@@ -149,7 +149,7 @@ void ReadHeadsThroughRing(io_uring& ring, int fd, std::span<const uint64_t> head
     Check(submitted == int(batch.size()), "submit reads");
     for (size_t done = 0; done < batch.size(); ++done) {
       io_uring_cqe* cqe = nullptr;
-      const int waited = ::io_uring_wait_cqe(&ring, &cqe);  // no call: every read is complete
+      const int waited = ::io_uring_wait_cqe(&ring, &cqe);  // complete: no system call
       errno = waited < 0 ? -waited : (cqe->res < 0 ? -cqe->res : EIO);
       Check(waited == 0 && cqe->res == int(::io_uring_cqe_get_data64(cqe)), "read");
       ::io_uring_cqe_seen(&ring, cqe);
