@@ -5,23 +5,29 @@
 // folder flushed). Nothing is decoded beyond what finding those bytes needs.
 // This is the floor bigindex is measured against.
 //
-//   bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]
+//   bench_limit FOLDER [--read-only] [--heads ring|resident|hinted|in-order]
 //
 // --heads: how the entries' first bytes are read, in file order each time.
-// resident (the default, the fastest here) first asks the kernel for the
-// pages not cached yet, all at once, so that a cold disk serves them in
-// parallel; hinted asks for every page, cached or not, a system call each;
+// ring (the default, the fastest here) submits them through io_uring, up to
+// 256 reads a system call: cached pages are copied without a call each, the
+// others fetched by the disk in parallel. Where the system refuses a ring,
+// resident is taken instead, and said on stderr. resident first asks the
+// kernel for the pages not cached yet, all at once, then reads each with a
+// pread; hinted asks for every page, cached or not, a system call each;
 // in-order asks for none and waits for each page in turn.
 // Prints the archives, entries, examined entries and directory bytes seen.
 
 #include <fcntl.h>
+#include <liburing.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -36,12 +42,19 @@ namespace {
 constexpr uint64_t kDirectoryStart = 16;
 constexpr uint64_t kHeadBytes = 5;  // signature and unpacked size
 
-enum class Heads { kInOrder, kHinted, kResident };
+// Reads submitted to the ring per system call.
+constexpr unsigned kRingReads = 256;
+// The most kernel threads that carry out reads which must wait for the disk
+// (on file systems that cannot start them without blocking, FUSE among them):
+// as many as bigindex allows its own ring.
+constexpr unsigned kRingWorkers = 64;
+
+enum class Heads { kInOrder, kHinted, kResident, kRing };
 
 struct Options {
   std::filesystem::path folder;
   bool read_only = false;
-  Heads heads = Heads::kResident;
+  Heads heads = Heads::kRing;
 };
 
 struct Totals {
@@ -118,9 +131,37 @@ bool IsResident(const std::vector<unsigned char>& resident, uint64_t head, uint6
   return true;
 }
 
-void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, Heads pattern) {
+// Reads the heads in batches of kRingReads, each submitted and waited for by
+// one system call.
+void ReadHeadsThroughRing(io_uring& ring, int fd, std::span<const uint64_t> heads,
+                          uint64_t file_size) {
+  uint8_t head_bytes[kRingReads][kHeadBytes];
+  for (size_t start = 0; start < heads.size(); start += kRingReads) {
+    const auto batch = heads.subspan(start, std::min<size_t>(kRingReads, heads.size() - start));
+    for (size_t i = 0; i < batch.size(); ++i) {
+      io_uring_sqe* sqe = ::io_uring_get_sqe(&ring);
+      const auto length = unsigned(std::min(kHeadBytes, file_size - batch[i]));
+      ::io_uring_prep_read(sqe, fd, head_bytes[i], length, batch[i]);
+      ::io_uring_sqe_set_data64(sqe, length);
+    }
+    const int submitted = ::io_uring_submit_and_wait(&ring, unsigned(batch.size()));
+    errno = -submitted;
+    Check(submitted == int(batch.size()), "submit reads");
+    for (size_t done = 0; done < batch.size(); ++done) {
+      io_uring_cqe* cqe = nullptr;
+      const int waited = ::io_uring_wait_cqe(&ring, &cqe);  // complete: no system call
+      errno = waited < 0 ? -waited : (cqe->res < 0 ? -cqe->res : EIO);
+      Check(waited == 0 && cqe->res == int(::io_uring_cqe_get_data64(cqe)), "read");
+      ::io_uring_cqe_seen(&ring, cqe);
+    }
+  }
+}
+
+void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, Heads pattern,
+               io_uring& ring) {
   std::sort(heads.begin(), heads.end());
   for (const uint64_t head : heads) Check(head < file_size, "entry data past the end of the file");
+  if (pattern == Heads::kRing) return ReadHeadsThroughRing(ring, fd, heads, file_size);
   auto length = [&](uint64_t head) { return std::min(kHeadBytes, file_size - head); };
   std::vector<unsigned char> resident;
   if (pattern == Heads::kResident) resident = ResidentPages(fd, file_size);
@@ -136,7 +177,7 @@ void ReadHeads(int fd, uint64_t file_size, std::vector<uint64_t>& heads, Heads p
 
 // Reads what a run must read of one archive; returns its entry count.
 uint32_t ReadArchive(const std::filesystem::path& path, int fd, const Options& options,
-                     Totals& totals) {
+                     io_uring& ring, Totals& totals) {
   struct stat info;
   Check(::fstat(fd, &info) == 0, "examine " + path.string());
   const uint64_t file_size = uint64_t(info.st_size);
@@ -148,7 +189,7 @@ uint32_t ReadArchive(const std::filesystem::path& path, int fd, const Options& o
   std::vector<uint64_t> heads;
   totals.directory_bytes += ReadDirectory(fd, file_size, count, heads);
   totals.examined += heads.size();
-  ReadHeads(fd, file_size, heads, options.heads);
+  ReadHeads(fd, file_size, heads, options.heads, ring);
   return count;
 }
 
@@ -177,7 +218,7 @@ void ReplaceIndexFiles(const std::filesystem::path& folder,
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: bench_limit FOLDER [--read-only] [--heads resident|hinted|in-order]\n");
+               "usage: bench_limit FOLDER [--read-only] [--heads ring|resident|hinted|in-order]\n");
   std::exit(2);
 }
 
@@ -197,6 +238,8 @@ Options Parse(int argc, char** argv) {
         options.heads = Heads::kHinted;
       } else if (pattern == "resident") {
         options.heads = Heads::kResident;
+      } else if (pattern == "ring") {
+        options.heads = Heads::kRing;
       } else {
         Usage();
       }
@@ -207,10 +250,28 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
+// Sets the ring up for --heads ring; where the system refuses one (a
+// container's seccomp filter, an old kernel), falls back to resident.
+void SetUpRing(Options& options, io_uring& ring) {
+  if (options.heads != Heads::kRing) return;
+  const int result = ::io_uring_queue_init(kRingReads, &ring, 0);
+  if (result == 0) {
+    unsigned workers[2] = {kRingWorkers, 0};
+    ::io_uring_register_iowq_max_workers(&ring, workers);
+    return;
+  }
+  std::fprintf(stderr,
+               "bench_limit: io_uring refused (%s); reading the heads as --heads resident\n",
+               std::strerror(-result));
+  options.heads = Heads::kResident;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = Parse(argc, argv);
+  Options options = Parse(argc, argv);
+  io_uring ring{};
+  SetUpRing(options, ring);
   Totals totals;
   std::vector<std::pair<std::string, uint64_t>> index_files;
   for (int slot = 1; slot <= 98; ++slot) {
@@ -220,7 +281,7 @@ int main(int argc, char** argv) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) continue;
     Check(fd >= 0, "open " + path.string());
-    const uint32_t count = ReadArchive(path, fd, options, totals);
+    const uint32_t count = ReadArchive(path, fd, options, ring, totals);
     ::close(fd);
     ++totals.archives;
     totals.entries += count;
