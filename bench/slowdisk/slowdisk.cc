@@ -278,12 +278,6 @@ int Serve(const Options& options, View& view) {
     if (fuse_set_signal_handlers(fuse_get_session(system)) == 0) {
       fuse_loop_config* config = fuse_loop_cfg_create();
       fuse_loop_cfg_set_max_threads(config, kMaxThreads);
-      // Threads that stay once started, each reading requests from a device
-      // descriptor of its own: a thread started and ended for a burst of
-      // requests, or all of them woken for each one, costs more CPU than
-      // the request itself, which the programs measured would pay for.
-      fuse_loop_cfg_set_idle_threads(config, kMaxThreads);
-      fuse_loop_cfg_set_clone_fd(config, 1);
       status = fuse_loop_mt(system, config) == 0 ? 0 : 1;
       fuse_loop_cfg_destroy(config);
       fuse_remove_signal_handlers(fuse_get_session(system));
