@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
