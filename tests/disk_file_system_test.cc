@@ -122,10 +122,9 @@ TEST_F(DiskFileSystemTest, ExamineAndListedTellWhatStandsThere) {
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big" / "x"), PathKind::kMissing);
   const std::filesystem::path names[] = {"zdata_01.big", "zdata_02.big", "zdata_03.big",
                                          "zdata_04.big"};
-  // Names compare as the system compares them when it opens a file.
-  const bool other_case_opens = files_->Examine(folder_ / "zdata_04.big") == PathKind::kFile;
-  EXPECT_EQ(files_->Listed(folder_.path(), names),
-            (std::vector<bool>{true, true, false, other_case_opens}));
+  // A name in another case is listed: whether it opens the file is the file
+  // system's to say, and Examine asks it.
+  EXPECT_EQ(files_->Listed(folder_.path(), names), (std::vector<bool>{true, true, false, true}));
   const std::string missing = ErrorOf([&] { files_->Listed(folder_ / "gone", names); });
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }

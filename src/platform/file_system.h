@@ -98,11 +98,13 @@ class FileSystem {
   // to look throws.
   virtual PathKind Examine(const std::filesystem::path& path) = 0;
 
-  // Which of names folder holds, from one listing of its entries, compared as
-  // the system compares names (exactly on Linux, in either case on Windows):
-  // the result's ith is names[i]'s. A name not listed is missing without a
-  // look of its own, which under Wine reads through the whole folder each
-  // time. Throws when the folder cannot be listed.
+  // Which of names folder may hold, from one listing of its entries: the
+  // result's ith is names[i]'s, true when an entry has that name in either
+  // case. A name not listed is missing without a look of its own, which under
+  // Wine reads through the whole folder each time; a listed one is still to
+  // be examined, since whether another case opens it depends on the file
+  // system (FAT, exFAT and casefolded folders on Linux too). Throws when the
+  // folder cannot be listed.
   virtual std::vector<bool> Listed(const std::filesystem::path& folder,
                                    std::span<const std::filesystem::path> names) = 0;
 

@@ -45,6 +45,13 @@ class ScopedFd {
 
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+std::string AsciiLowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return text;
+}
+
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -186,10 +193,12 @@ class PosixFileSystem final : public FileSystem {
     if (calls_->ListFolder(folder.c_str(), &entries) != 0) {
       ThrowSystemError("list", folder, errno);
     }
+    for (std::string& entry : entries) entry = AsciiLowerCase(entry);
     std::sort(entries.begin(), entries.end());
     std::vector<bool> listed;
     for (const std::filesystem::path& name : names) {
-      listed.push_back(std::binary_search(entries.begin(), entries.end(), name.native()));
+      listed.push_back(
+          std::binary_search(entries.begin(), entries.end(), AsciiLowerCase(name.native())));
     }
     return listed;
   }
