@@ -52,18 +52,16 @@ void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
   CheckFatLength(total);
 }
 
-// Which slots' files folder holds, name(slot) naming each slot's file, from
-// one listing: a slot whose name is not listed has nothing to look at.
+std::string BhTemporaryName(int slot) { return TemporaryPath(BhName(slot)).string(); }
+
+}  // namespace
+
 std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
                               std::string (*name)(int slot)) {
   std::vector<std::filesystem::path> names;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.emplace_back(name(slot));
   return files.Listed(folder, names);
 }
-
-std::string BhTemporaryName(int slot) { return TemporaryPath(BhName(slot)).string(); }
-
-}  // namespace
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
   return folder / ArchiveName(slot);

@@ -81,10 +81,14 @@ void AddNotes(FileSystem& files, const std::filesystem::path& folder, const Foun
     AddNote(check,
             FileName(ArchivePath(folder, slot)) + " is a folder, not an archive, so it is skipped");
   }
+  const std::vector<bool> listed_bh = ListedSlots(files, folder, BhName);
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     const bool has_archive = std::ranges::any_of(
         found.archives, [&](const ArchiveFile& archive) { return archive.slot == slot; });
-    if (has_archive || files.Examine(BhPath(folder, slot)) != PathKind::kFile) continue;
+    if (has_archive || !listed_bh[slot - kFirstSlot] ||
+        files.Examine(BhPath(folder, slot)) != PathKind::kFile) {
+      continue;
+    }
     check.lone_bh_slots.push_back(slot);
     AddNote(check, FileName(BhPath(folder, slot)) + " has no archive " +
                        FileName(ArchivePath(folder, slot)) + " beside it");

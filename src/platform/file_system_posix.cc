@@ -350,17 +350,18 @@ int PosixCalls::Access(const char* path, int mode) {
 int PosixCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 
 int PosixCalls::ListFolder(const char* path, std::vector<std::string>* names) {
-  DIR* folder = ::opendir(path);
+  // Closed however the listing ends, a full memory included.
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path), &::closedir);
   if (folder == nullptr) return -1;
   for (;;) {
     errno = 0;  // readdir leaves it alone at the end, and sets it on a failure
-    const dirent* entry = ::readdir(folder);
+    const dirent* entry = ::readdir(folder.get());
     if (entry == nullptr) break;
     names->push_back(entry->d_name);
   }
   const int error = errno;
-  ::closedir(folder);
-  errno = error;
+  folder.reset();
+  errno = error;  // the listing's, not the closing's
   return error == 0 ? 0 : -1;
 }
 

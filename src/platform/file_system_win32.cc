@@ -48,6 +48,7 @@ struct FileStamp {
   uint64_t index = 0;
   FILETIME written = {};
   LARGE_INTEGER changed = {};
+  DWORD attributes = 0;  // what it is, not which: left out of the comparison
 
   bool operator==(const FileStamp& other) const {
     return size == other.size && volume == other.volume && index == other.index &&
@@ -64,9 +65,12 @@ FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
       !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
     ThrowSystemError("examine", path, ::GetLastError());
   }
-  return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow, info.dwVolumeSerialNumber,
-          (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, info.ftLastWriteTime,
-          basic.ChangeTime};
+  return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+          info.dwVolumeSerialNumber,
+          (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          info.ftLastWriteTime,
+          basic.ChangeTime,
+          info.dwFileAttributes};
 }
 
 // A handle for looking at what stands at path, links followed; invalid, with
@@ -100,8 +104,9 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     return now.volume == opened_.volume && now.index == opened_.index;
   }
 
-  // A ReadFile costs 36 us under Wine, the time to copy some 100 KiB from the
-  // cache; a SATA SSD moves 16 KiB in a third of one request's latency.
+  // A read costs more here than on Linux (under Wine, two calls of its own on
+  // top of the system's); a SATA SSD moves 16 KiB in a third of one
+  // request's latency.
   uint64_t ReadThroughBytes() const override { return 16 * 1024; }
 
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
@@ -284,15 +289,11 @@ class Win32FileSystem final : public FileSystem {
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr));
     if (!handle.valid()) ThrowSystemError("open", path, ::GetLastError());
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle.get(), &info)) {
-      ThrowSystemError("examine", path, ::GetLastError());
-    }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+    const FileStamp opened = StampOf(handle.get(), path);
+    if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
       throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
     }
-    const FileStamp opened = StampOf(handle.get(), path);
     return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
   }
 
