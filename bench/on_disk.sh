@@ -45,11 +45,12 @@ if [ "$wine" -eq 1 ]; then
   cmake --build --preset mingw -j"${BENCH_JOBS:-2}" --target bigindex >/dev/null
   exe=$PWD/build/mingw/bigindex.exe
   # The prefix scripts/test-windows makes, quiet; its server kept running
-  # throughout, so that no run pays for starting it.
+  # throughout, so that no run pays for starting it (one already running,
+  # say from a test, serves as well).
   export WINEPREFIX=$PWD/build/mingw/wine-prefix WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
   [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i >/dev/null 2>&1
-  wineserver -p >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1 || true
   wine "$exe" --version >/dev/null  # the first program after the server starts loads more
 fi
 

@@ -290,5 +290,40 @@ TEST_F(BigReaderTest, TruncationAtEveryLengthIsAnErrorOrNoEntries) {
   EXPECT_EQ(catalogue_.EntryCount[kSlot], 2);
 }
 
+// A caller keeps the buffers from one archive to the next: nothing left in
+// them of a longer archive may be read as the next one's bytes, whole or cut
+// short anywhere.
+TEST_F(BigReaderTest, BuffersKeptFromTheArchiveBeforeChangeNothing) {
+  ArchiveBuilder longer;
+  for (int i = 0; i < 3000; ++i) {
+    longer.Add("data/a_longer_name_" + std::to_string(i), CompressedData(uint32_t(i), 20));
+  }
+  const std::vector<uint8_t> longer_bytes = longer.Build();
+  const std::vector<uint8_t> whole =
+      ArchiveBuilder().Add("m316_kit", CompressedData(70000, 8)).Add("x", {7, 7}).Build();
+  const auto outcome = [](const std::vector<uint8_t>& bytes, ReadBuffers& buffers) {
+    ArchiveCatalogue catalogue;
+    InitCatalogue(catalogue);
+    try {
+      ReadBig(MemoryFile(bytes), "zdata_08.big", catalogue, 8, buffers);
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    std::string entries;
+    for (int32_t n = 1; n <= catalogue.EntryCount[8]; ++n) {
+      const CatalogueEntry& entry = catalogue.Entry(8, n);
+      entries += std::string(entry.EntryName) + (entry.Compressed ? "+" : "-");
+    }
+    return entries;
+  };
+  for (size_t length = 12; length <= whole.size(); ++length) {
+    const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+    ReadBuffers fresh;
+    ReadBuffers kept;
+    outcome(longer_bytes, kept);
+    EXPECT_EQ(outcome(bytes, kept), outcome(bytes, fresh)) << length;
+  }
+}
+
 }  // namespace
 }  // namespace bigindex

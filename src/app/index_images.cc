@@ -11,9 +11,10 @@ namespace bigindex {
 Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
                     ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step) {
   Rebuild rebuild;
+  ReadBuffers buffers;
   for (const ArchiveFile& archive : found.archives) {
     const std::string name = DisplayPath(ArchivePath(folder, archive.slot));
-    ReadBig(*archive.file, name, catalogue, archive.slot);
+    ReadBig(*archive.file, name, catalogue, archive.slot, buffers);
     // A mod manager may still be copying it: an index of a moving file is
     // wrong for the file that stays.
     if (!archive.file->Unchanged()) {

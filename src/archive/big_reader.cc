@@ -29,7 +29,10 @@ constexpr size_t kEntriesReservedAtOnce = size_t{1} << 16;
 // and the window seldom reaches far into the entries' data.
 class DirectoryCursor {
  public:
-  explicit DirectoryCursor(const RandomAccessFile& file) : file_(file) {}
+  DirectoryCursor(const RandomAccessFile& file, std::vector<uint8_t>& window)
+      : file_(file), window_(window) {
+    window_.clear();  // it may hold another archive's bytes
+  }
 
   // The directory holds count records from kDirectoryPosition on, which are
   // then read in order, each announced by BeginRecord.
@@ -83,7 +86,7 @@ class DirectoryCursor {
   }
 
   const RandomAccessFile& file_;
-  std::vector<uint8_t> window_;
+  std::vector<uint8_t>& window_;
   uint64_t window_start_ = 0;
   int32_t count_ = 0;
   int32_t records_begun_ = 0;
@@ -92,8 +95,8 @@ class DirectoryCursor {
 
 class ArchiveReader {
  public:
-  ArchiveReader(const RandomAccessFile& file, std::string_view name)
-      : file_(file), name_(name), cursor_(file) {}
+  ArchiveReader(const RandomAccessFile& file, std::string_view name, ReadBuffers& buffers)
+      : file_(file), name_(name), cursor_(file, buffers.directory), heads_buffer_(buffers.heads) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw Error(std::string(name_) + ": " + what + ".");
@@ -165,9 +168,12 @@ class ArchiveReader {
     wanted.reserve(in_file.size());
     for (const size_t k : in_file) wanted.push_back({offset(k), HeadLength(offset(k))});
     std::vector<StreamHead> heads(examined.size());
-    ReadWanted(file_, wanted, [&](size_t j, std::span<const uint8_t> bytes) {
-      std::copy(bytes.begin(), bytes.end(), heads[in_file[j]].begin());
-    });
+    ReadWanted(
+        file_, wanted,
+        [&](size_t j, std::span<const uint8_t> bytes) {
+          std::copy(bytes.begin(), bytes.end(), heads[in_file[j]].begin());
+        },
+        heads_buffer_);
     return heads;
   }
 
@@ -245,6 +251,7 @@ class ArchiveReader {
   const RandomAccessFile& file_;
   std::string_view name_;
   DirectoryCursor cursor_;
+  std::vector<uint8_t>& heads_buffer_;
   NameArena names_;
 };
 
@@ -252,8 +259,14 @@ class ArchiveReader {
 
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot) {
+  ReadBuffers buffers;
+  ReadBig(file, archive_name, catalogue, slot, buffers);
+}
+
+void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
+             ArchiveCatalogue& catalogue, int slot, ReadBuffers& buffers) {
   if (file.Size() < kLeastArchiveBytes) return;
-  ArchiveReader reader(file, archive_name);
+  ArchiveReader reader(file, archive_name, buffers);
   Bytes4 count_bytes{};
   const int32_t count = reader.ReadCount(count_bytes);
   std::vector<CatalogueEntry> entries = reader.ReadDirectory(count);

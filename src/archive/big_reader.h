@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "platform/file_system.h"
@@ -17,6 +19,16 @@ namespace bigindex {
 // byte position; the slot then keeps what it held before.
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot);
+
+// What ReadBig reads into, kept by a caller that reads archive after archive.
+// A buffer of megabytes that is freed goes back to the system (on Windows at
+// once), and the next archive would fault in each of its pages again.
+struct ReadBuffers {
+  std::vector<uint8_t> directory;
+  std::vector<uint8_t> heads;
+};
+void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
+             ArchiveCatalogue& catalogue, int slot, ReadBuffers& buffers);
 
 // The entry count that the archive's header declares, read alone, when the
 // file is long enough for its records; 0 for a count that ReadBig refuses

@@ -29,8 +29,9 @@ bool Joins(const JoinedRead& read, const WantedBytes& range, uint64_t gap) {
 class BatchReader {
  public:
   BatchReader(const RandomAccessFile& file, std::span<const WantedBytes> sorted,
-              const std::function<void(size_t, std::span<const uint8_t>)>& take)
-      : file_(file), sorted_(sorted), take_(take), gap_(file.ReadThroughBytes()) {}
+              const std::function<void(size_t, std::span<const uint8_t>)>& take,
+              std::vector<uint8_t>& buffer)
+      : file_(file), sorted_(sorted), take_(take), gap_(file.ReadThroughBytes()), buffer_(buffer) {}
 
   void Add(size_t index) {
     const WantedBytes& range = sorted_[index];
@@ -73,15 +74,16 @@ class BatchReader {
   const uint64_t gap_;
   std::vector<JoinedRead> reads_;
   uint64_t bytes_ = 0;
-  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t>& buffer_;
   std::vector<RandomAccessFile::ReadRequest> requests_;
 };
 
 }  // namespace
 
 void ReadWanted(const RandomAccessFile& file, std::span<const WantedBytes> sorted,
-                const std::function<void(size_t, std::span<const uint8_t>)>& take) {
-  BatchReader batch(file, sorted, take);
+                const std::function<void(size_t, std::span<const uint8_t>)>& take,
+                std::vector<uint8_t>& buffer) {
+  BatchReader batch(file, sorted, take, buffer);
   for (size_t i = 0; i < sorted.size(); ++i) batch.Add(i);
   batch.Flush();
 }

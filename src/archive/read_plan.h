@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -22,8 +23,11 @@ struct WantedBytes {
 // - the reads go to the file a batch at a time (256 reads, or about 4 MiB),
 //   all of a batch at once, so that a disk has many in flight and memory stays
 //   bounded.
+// The batches are read into buffer, which a caller reading file after file
+// keeps, so that its pages are not faulted in again for every file.
 // REQUIRES: every range lies within the file.
 void ReadWanted(const RandomAccessFile& file, std::span<const WantedBytes> sorted,
-                const std::function<void(size_t, std::span<const uint8_t>)>& take);
+                const std::function<void(size_t, std::span<const uint8_t>)>& take,
+                std::vector<uint8_t>& buffer);
 
 }  // namespace bigindex
