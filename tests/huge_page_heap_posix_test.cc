@@ -1,0 +1,56 @@
+#include "platform/huge_page_heap_posix.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace bigindex {
+namespace {
+
+// The "THPeligible" field of the mapping that holds address, from
+// /proc/self/smaps: 1 where the system would back it by huge pages.
+int HugePageEligibility(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t from = 0;
+    uintptr_t to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-') inside = from <= at && at < to;
+    if (inside && line.rfind("THPeligible:", 0) == 0) return std::stoi(line.substr(12));
+  }
+  return -1;
+}
+
+bool SystemOffersHugePages() {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(enabled, modes);
+  return modes.find("[always]") != std::string::npos ||
+         modes.find("[madvise]") != std::string::npos;
+}
+
+// A catalogue's worth of memory, allocated after the advice, lies in memory
+// the system backs by huge pages (its first bytes may lie below the first
+// whole huge page).
+TEST(HugePageHeapTest, BlocksAllocatedAfterTheAdviceMayHaveHugePages) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+#endif
+  if (!SystemOffersHugePages()) GTEST_SKIP() << "this system has no transparent huge pages";
+  AdviseHugePagesForHeap();
+  constexpr size_t kBytes = 8 << 20;
+  auto* block = static_cast<char*>(std::malloc(kBytes));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HugePageEligibility(block + kBytes / 2), 1);
+  std::free(block);
+}
+
+}  // namespace
+}  // namespace bigindex
