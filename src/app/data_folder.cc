@@ -60,7 +60,9 @@ std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& fo
                               std::string (*name)(int slot)) {
   std::vector<std::filesystem::path> names;
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.emplace_back(name(slot));
-  return files.Listed(folder, names);
+  std::vector<bool> listed = files.Listed(folder, names);
+  listed.insert(listed.begin(), kFirstSlot, false);
+  return listed;
 }
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
@@ -87,7 +89,7 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
   FoundArchives found;
   const std::vector<bool> listed = ListedSlots(files, folder, ArchiveName);
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (!listed[slot - kFirstSlot]) continue;
+    if (!listed[slot]) continue;
     const std::filesystem::path archive = ArchivePath(folder, slot);
     const PathKind kind = ExamineArchive(files, archive);
     if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
@@ -104,7 +106,7 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
 void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
   const std::vector<bool> listed = ListedSlots(files, folder, BhTemporaryName);
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (listed[slot - kFirstSlot]) files.Remove(TemporaryPath(BhPath(folder, slot)));
+    if (listed[slot]) files.Remove(folder / BhTemporaryName(slot));
   }
   files.Remove(TemporaryPath(FatPath(folder)));
 }

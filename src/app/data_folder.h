@@ -18,8 +18,8 @@ std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot)
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
 
-// Which slots' files folder may hold, name(slot) naming each slot's file (the
-// result's first is slot kFirstSlot's), from one listing: a slot whose file
+// Which slots' files folder may hold, name(slot) naming each slot's file,
+// indexed by slot (slot 0 never listed), from one listing: a slot whose file
 // is not listed has nothing to look at; a listed one is still to be examined.
 std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
                               std::string (*name)(int slot));

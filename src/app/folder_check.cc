@@ -85,8 +85,7 @@ void AddNotes(FileSystem& files, const std::filesystem::path& folder, const Foun
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     const bool has_archive = std::ranges::any_of(
         found.archives, [&](const ArchiveFile& archive) { return archive.slot == slot; });
-    if (has_archive || !listed_bh[slot - kFirstSlot] ||
-        files.Examine(BhPath(folder, slot)) != PathKind::kFile) {
+    if (has_archive || !listed_bh[slot] || files.Examine(BhPath(folder, slot)) != PathKind::kFile) {
       continue;
     }
     check.lone_bh_slots.push_back(slot);

@@ -30,7 +30,7 @@ ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out);
 // its own, reopened from the caller's when it first helps with a file. No
 // read needs an event or a completion, which under Wine would cost a call to
 // its server on every read. Threads are started as batches need them, up to
-// a few dozen, shared by every file, and stopped with this.
+// seven, shared by every file, and stopped with this.
 class ParallelReads {
  public:
   ParallelReads();
