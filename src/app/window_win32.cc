@@ -47,8 +47,7 @@ int ScreenDotsPerInch() {
 // Every box of the program, its text wrapped the one way. False when the box
 // cannot be shown.
 bool ShowBox(HWND owner, const std::string& message, UINT type) {
-  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) !=
-         0;
+  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) != 0;
 }
 
 class Win32Window final : public Progress {
