@@ -10,8 +10,6 @@
 #include "app/completion_message.h"
 #include "app/data_folder.h"
 #include "app/exit_status.h"
-#include "app/layout.h"
-#include "app/progress.h"
 #include "platform/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
@@ -24,24 +22,6 @@ using testing::ArchiveBuilder;
 using testing::MemoryFileSystem;
 using testing::RecordingProgress;
 using Operation = MemoryFileSystem::Operation;
-
-TEST(ProgressStepTest, StepAndFinalFill) {
-  struct Case {
-    int archives;
-    int32_t step;
-    int32_t final_fill;
-  };
-  const Case cases[] = {
-      {0, 6375, 6375}, {1, 3188, 6376},
-      {2, 2125, 6375}, {5, 1062, 6372},  // 1062.5 goes to the even neighbour
-      {49, 128, 6400}, {98, 64, 6336},
-  };
-  for (const Case& c : cases) {
-    const int32_t step = ProgressStep(kTrackWidthTwips, c.archives);
-    EXPECT_EQ(step, c.step) << c.archives;
-    EXPECT_EQ(step * (c.archives + 1), c.final_fill) << c.archives;
-  }
-}
 
 TEST(CompletionMessageTest, ElapsedTextAndMessage) {
   struct Case {

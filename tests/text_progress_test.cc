@@ -24,11 +24,11 @@ Output ShowRun(bool live_bar) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   TextProgress progress(out, err, live_bar);
-  progress.SetFillWidth(0);
+  progress.SetProgress(0, 2);
   progress.Show();
-  progress.SetFillWidth(3188);
+  progress.SetProgress(1, 2);
   progress.ProcessEvents();
-  progress.SetFillWidth(6376);  // one twip past the track
+  progress.SetProgress(2, 2);  // the window's fill ends one twip past its track here
   progress.ProcessEvents();
   progress.ShowCompletion("first\rsecond");
   Output output{Contents(out), Contents(err)};

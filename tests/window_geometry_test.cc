@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app/progress.h"
 
 namespace bigindex {
 namespace {
@@ -62,6 +61,24 @@ TEST(WindowGeometryTest, ScalesWithTheDisplayDensity) {
   ExpectRect(TrackRect(144), 120, 36, 638, 38);  // edges 757.5 and 73.5 round up
   ExpectRect(WindowRect(120), 0, 0, 665, 175);
   ExpectRect(FillRect(3188, 192), 160, 48, 425, 50);
+}
+
+TEST(ProgressStepTest, StepAndFinalFill) {
+  struct Case {
+    int archives;
+    int32_t step;
+    int32_t final_fill;
+  };
+  const Case cases[] = {
+      {0, 6375, 6375}, {1, 3188, 6376},
+      {2, 2125, 6375}, {5, 1062, 6372},  // 1062.5 goes to the even neighbour
+      {49, 128, 6400}, {98, 64, 6336},
+  };
+  for (const Case& c : cases) {
+    const int32_t step = ProgressStep(kTrackWidthTwips, c.archives);
+    EXPECT_EQ(step, c.step) << c.archives;
+    EXPECT_EQ(step * (c.archives + 1), c.final_fill) << c.archives;
+  }
 }
 
 }  // namespace

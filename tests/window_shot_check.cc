@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/layout.h"
-#include "app/progress.h"
 #include "app/window_geometry.h"
 
 namespace {

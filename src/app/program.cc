@@ -94,11 +94,11 @@ int RunProgram(const std::vector<std::string>& arguments) {
       });
   if (parsed != kSuccess) return parsed;
   if (line.help) {
-    std::fputs(UsageText().c_str(), stdout);
+    WriteText(stdout, UsageText());
     return kSuccess;
   }
   if (line.version) {
-    std::puts("bigindex " BIGINDEX_VERSION);
+    WriteText(stdout, "bigindex " BIGINDEX_VERSION "\n");
     return kSuccess;
   }
   if (line.check) return RunReport(line, "check", Check);

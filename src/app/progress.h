@@ -1,19 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace bigindex {
 
-// How the run shows itself: a progress bar whose fill widens in twips along a
-// track kTrackWidthTwips wide (app/layout.h), and the final message. The
-// window and the terminal implement it.
+// How the run shows itself: how far it has come, and the final message. The
+// window and the terminal implement it, each in its own units.
 class Progress {
  public:
   virtual ~Progress() = default;
 
-  // Sets the width of the fill, in twips; it may pass the track's.
-  virtual void SetFillWidth(float twips) = 0;
+  // The run has done `done` of its `total` steps: one per archive, and one
+  // for fifa.fat. 0 of any total empties the bar.
+  virtual void SetProgress(int done, int total) = 0;
 
   // Puts the display on screen and paints it at once, without waiting.
   virtual void Show() = 0;
@@ -32,9 +31,5 @@ class Progress {
   // A failure that ended the run, as one sentence.
   virtual void ShowError(const std::string& message) = 0;
 };
-
-// The fill's growth per step: the track's width shared among the archives and
-// fifa.fat, rounded to the nearest twip, halves going to the even one.
-int32_t ProgressStep(float track_width, int archive_count);
 
 }  // namespace bigindex

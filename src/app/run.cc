@@ -6,7 +6,6 @@
 #include "app/completion_message.h"
 #include "app/exit_status.h"
 #include "app/index_images.h"
-#include "app/layout.h"
 #include "app/replace_files.h"
 #include "app/virtual_store.h"
 #include "catalogue/catalogue.h"
@@ -83,11 +82,10 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
   const FoundArchives found = OpenArchives(files, folder);
   CheckReplaceable(files, folder, found);
-  const int32_t step = ProgressStep(kTrackWidthTwips, int(found.archives.size()));
-  int32_t steps_taken = 0;
+  const int steps = int(found.archives.size()) + 1;  // and fifa.fat
+  int steps_taken = 0;
   const auto advance = [&] {
-    ++steps_taken;
-    progress.SetFillWidth(float(steps_taken * step));
+    progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
   const Rebuild rebuild = BuildImages(folder, found, catalogue, [&](int) { advance(); });
@@ -111,7 +109,7 @@ int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& 
       [&] {
         ArchiveCatalogue catalogue;
         InitCatalogue(catalogue);
-        progress.SetFillWidth(0);
+        progress.SetProgress(0, 1);
         progress.Show();
         Rigenera(files, folder, catalogue, progress, virtual_store);
         return kSuccess;

@@ -3,23 +3,29 @@
 #include <algorithm>
 #include <string>
 
-#include "app/layout.h"
 #include "platform/system.h"
 
 namespace bigindex {
 namespace {
 constexpr int kBarColumns = 40;
-}
+}  // namespace
 
 void PrintError(std::FILE* err, const std::string& message) {
   WriteText(err, "bigindex: " + message + "\n");
   std::fflush(err);
 }
 
+void PrintWarning(std::FILE* err, const std::string& message) {
+  PrintError(err, "warning: " + message);
+}
+
 TextProgress::TextProgress(std::FILE* out, std::FILE* err, bool live_bar)
     : out_(out), err_(err), live_bar_(live_bar) {}
 
-void TextProgress::SetFillWidth(float twips) { fill_ = twips; }
+void TextProgress::SetProgress(int done, int total) {
+  done_ = done;
+  total_ = total;
+}
 
 void TextProgress::Show() { DrawBar(); }
 
@@ -27,16 +33,18 @@ void TextProgress::ProcessEvents() { DrawBar(); }
 
 void TextProgress::DrawBar() {
   if (!live_bar_) return;
-  const float fraction = std::clamp(fill_ / kTrackWidthTwips, 0.0f, 1.0f);
+  const float fraction = std::clamp(float(done_) / float(total_), 0.0f, 1.0f);
   const int filled = int(fraction * kBarColumns + 0.5f);
   const std::string bar = std::string(filled, '#') + std::string(kBarColumns - filled, ' ');
-  std::fprintf(err_, "\r[%s] %3d%%", bar.c_str(), int(fraction * 100 + 0.5f));
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100 + 0.5f));
+  WriteText(err_, "\r[" + bar + "] " + percent);
   std::fflush(err_);
   bar_drawn_ = true;
 }
 
 void TextProgress::EndBar() {
-  if (bar_drawn_) std::fputc('\n', err_);
+  if (bar_drawn_) WriteText(err_, "\n");
   bar_drawn_ = false;
 }
 
@@ -50,8 +58,7 @@ void TextProgress::ShowCompletion(const std::string& message) {
 
 void TextProgress::ShowWarning(const std::string& message) {
   EndBar();
-  std::fprintf(err_, "bigindex: warning: %s\n", message.c_str());
-  std::fflush(err_);
+  PrintWarning(err_, message);
 }
 
 void TextProgress::ShowError(const std::string& message) {

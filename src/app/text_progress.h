@@ -7,8 +7,14 @@
 
 namespace bigindex {
 
+// Every line a person reads on a terminal is written by these, through
+// WriteText, which shows UTF-8 as it is on a Windows console too.
+
 // One line on err: "bigindex: " and the message.
 void PrintError(std::FILE* err, const std::string& message);
+
+// One line on err: "bigindex: warning: " and the message.
+void PrintWarning(std::FILE* err, const std::string& message);
 
 // The terminal display: a live bar on stderr when stderr is a terminal, and
 // nothing but the result otherwise. The completion message goes to stdout,
@@ -17,7 +23,7 @@ class TextProgress final : public Progress {
  public:
   TextProgress(std::FILE* out, std::FILE* err, bool live_bar);
 
-  void SetFillWidth(float twips) override;
+  void SetProgress(int done, int total) override;
   void Show() override;
   void ProcessEvents() override;
   void ShowCompletion(const std::string& message) override;
@@ -32,7 +38,8 @@ class TextProgress final : public Progress {
   std::FILE* err_;
   bool live_bar_;
   bool bar_drawn_ = false;
-  float fill_ = 0;
+  int done_ = 0;
+  int total_ = 1;
 };
 
 }  // namespace bigindex

@@ -28,6 +28,15 @@ PixelRect WindowRect(int dots_per_inch) {
           PixelFromTwips(kWindowHeightTwips, dots_per_inch)};
 }
 
+int32_t ProgressStep(float track_width, int archive_count) {
+  // nearbyint rounds in the default mode, to nearest with ties to even.
+  return static_cast<int32_t>(std::nearbyint(double(track_width) / (archive_count + 1)));
+}
+
+float FillTwips(int done, int total) {
+  return float(done * ProgressStep(kTrackWidthTwips, total - 1));
+}
+
 PixelRect TrackRect(int dots_per_inch) { return BarRect(kTrackWidthTwips, dots_per_inch); }
 
 PixelRect FillRect(float fill_twips, int dots_per_inch) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/artwork.h"
+#include "app/message_box_text.h"
 #include "app/sdl_library.h"
 #include "app/text_progress.h"
 #include "app/window.h"
@@ -48,20 +49,11 @@ void DrawOutline(const SdlLibrary& sdl, SDL_Surface* surface, const PixelRect& r
   sdl.FillRects(surface, sides, int(std::size(sides)), colour);
 }
 
-// SDL's X11 message box does not wrap its text: breaks a long line at the
-// last space before the limit.
-std::string Wrapped(const std::string& text, size_t limit = 72) {
-  std::string lines = text;
-  size_t line_start = 0;
-  size_t space = std::string::npos;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == '\n') line_start = i + 1;
-    if (lines[i] == ' ') space = i;
-    if (i - line_start >= limit && space != std::string::npos && space > line_start) {
-      lines[space] = '\n';
-      line_start = space + 1;
-    }
-  }
+// SDL's X11 message box neither wraps its text nor takes a carriage return
+// for a line break.
+std::string BoxText(const std::string& message) {
+  std::string lines = WrapForMessageBox(message);
+  std::replace(lines.begin(), lines.end(), '\r', '\n');
   return lines;
 }
 
@@ -75,7 +67,7 @@ class SdlWindow final : public Progress {
     sdl_.Quit();
   }
 
-  void SetFillWidth(float twips) override { fill_ = twips; }
+  void SetProgress(int done, int total) override { fill_ = FillTwips(done, total); }
 
   void Show() override {
     sdl_.ShowWindow(window_);  // on X11, returns once the window is mapped
@@ -91,9 +83,7 @@ class SdlWindow final : public Progress {
   }
 
   void ShowCompletion(const std::string& message) override {
-    std::string lines = message;
-    std::replace(lines.begin(), lines.end(), '\r', '\n');
-    if (ShowMessage(0, lines)) return;
+    if (ShowMessage(0, BoxText(message))) return;
     terminal_.ShowError(std::string("The message box cannot be shown (") + sdl_.GetError() +
                         "), so the result follows here.");
     terminal_.ShowCompletion(message);
@@ -101,13 +91,13 @@ class SdlWindow final : public Progress {
 
   void ShowWarning(const std::string& message) override {
     terminal_.ShowWarning(message);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, Wrapped(message));
+    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(message));
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, Wrapped(message));
+    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(message));
   }
 
  private:

@@ -44,9 +44,10 @@ int ScreenDotsPerInch() {
   return dpi > 0 ? dpi : kStandardDotsPerInch;
 }
 
-void ShowErrorBox(HWND owner, const std::string& message) {
-  ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle,
-                MB_OK | MB_ICONERROR);
+// Every box of the program, its text wrapped the one way. False when the box
+// cannot be shown.
+bool ShowBox(HWND owner, const std::string& message, UINT type) {
+  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) != 0;
 }
 
 class Win32Window final : public Progress {
@@ -89,8 +90,8 @@ class Win32Window final : public Progress {
     }
   }
 
-  void SetFillWidth(float twips) override {
-    fill_ = twips;
+  void SetProgress(int done, int total) override {
+    fill_ = FillTwips(done, total);
     if (window_) ::InvalidateRect(window_, nullptr, FALSE);
   }
 
@@ -110,26 +111,22 @@ class Win32Window final : public Progress {
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowMessage(WrapForMessageBox(message), MB_OK)) return;
+    if (ShowBox(window_, message, MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 
   void ShowWarning(const std::string& message) override {
     terminal_.ShowWarning(message);
-    ShowMessage(message, MB_OK | MB_ICONWARNING);
+    ShowBox(window_, message, MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);
-    ShowErrorBox(window_, message);
+    ShowBox(window_, message, MB_OK | MB_ICONERROR);
   }
 
  private:
-  bool ShowMessage(const std::string& text, UINT type) {
-    return ::MessageBoxW(window_, WideFromUtf8(text).c_str(), kTitle, type) != 0;
-  }
-
   void Paint() {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window_, &paint);
@@ -201,6 +198,8 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   return window;
 }
 
-void ShowCommandLineError(const std::string& message) { ShowErrorBox(nullptr, message); }
+void ShowCommandLineError(const std::string& message) {
+  ShowBox(nullptr, message, MB_OK | MB_ICONERROR);
+}
 
 }  // namespace bigindex

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "app/progress.h"
+#include "app/window_geometry.h"
 
 namespace bigindex::testing {
 
-// Records what the run shows.
+// Records what the run shows; its progress as the window's fill, in twips.
 class RecordingProgress final : public Progress {
  public:
-  void SetFillWidth(float twips) override { fills.push_back(twips); }
+  void SetProgress(int done, int total) override { fills.push_back(FillTwips(done, total)); }
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
   void ShowCompletion(const std::string& message) override { completion = message; }
