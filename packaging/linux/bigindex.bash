@@ -1,0 +1,17 @@
+# bash completion for bigindex: its options, and folders for FOLDER.
+_bigindex() {
+  local current=${COMP_WORDS[COMP_CWORD]} word
+  local -a options=(--no-window --check --list --json --help --version --)
+  # After "--" every word is the folder.
+  for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+    [ "$word" = -- ] && options=()
+  done
+  if [ ${#options[@]} -gt 0 ] && [[ $current == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$current")
+  else
+    # Folder names: quoted and marked with a slash as bash does for files.
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$current")
+  fi
+}
+complete -F _bigindex bigindex
