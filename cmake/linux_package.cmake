@@ -81,14 +81,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window opens SDL2 only when it is shown; a run in a terminal needs it not.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
+# CPack puts the summary first, indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- bigindex writes the index files of a football game's data folder, one
- zdata_NN.bh per archive zdata_01.big to zdata_98.big and the master table
- fifa.fat, byte for byte as the game expects, after archives were added,
- replaced or edited. Nothing changes unless every archive reads correctly.
- .
- It also checks the index files against the archives (--check) and lists
- every entry of every archive (--list), as text or as JSON.")
+"bigindex writes the index files of a football game's data folder, one
+zdata_NN.bh per archive zdata_01.big to zdata_98.big and the master table
+fifa.fat, byte for byte as the game expects, after archives were added,
+replaced or edited. Nothing changes unless every archive reads correctly.
+
+It also checks the index files against the archives (--check) and lists
+every entry of every archive (--list), as text or as JSON.")
 
 include(CPack)
