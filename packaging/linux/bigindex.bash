@@ -9,9 +9,11 @@ _bigindex() {
   if [ ${#options[@]} -gt 0 ] && [[ $current == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$current")
   else
-    # Folder names: quoted and marked with a slash as bash does for files.
+    # Folders, quoted and marked with a slash as readline does for files. A
+    # word typed with quotes or backslashes matches nothing here; readline's
+    # own folder completion (-o dirnames) then completes it.
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -d -- "$current")
   fi
 }
-complete -F _bigindex bigindex
+complete -F _bigindex -o dirnames bigindex
