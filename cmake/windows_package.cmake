@@ -1,5 +1,6 @@
-# The release archive for players: bigindex.exe and a short README, at the top
-# of a zip that unpacks straight into the game's data folder.
+# The release archive for players: bigindex.exe, a short README and the
+# licences, at the top of a zip that unpacks straight into the game's data
+# folder.
 #   cmake --build --preset mingw && cpack --preset mingw
 install(TARGETS bigindex RUNTIME DESTINATION .)
 
@@ -8,6 +9,11 @@ set(BIGINDEX_PLAYER_README ${PROJECT_BINARY_DIR}/bigindex-README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${BIGINDEX_PLAYER_README}
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${BIGINDEX_PLAYER_README} DESTINATION .)
+foreach(licence LICENSE THIRD-PARTY-NOTICES)
+  set(text ${PROJECT_BINARY_DIR}/bigindex-${licence}.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/${licence} ${text} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${text} DESTINATION .)
+endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME bigindex)

@@ -1,0 +1,94 @@
+# Installing on Linux, and the two packages built from one tree:
+#   cmake --install BUILD [--prefix P]   the program, its man page, its bash
+#                                        completion and its documents
+#   cpack --preset linux                 a .deb, and a tarball whose program
+#                                        needs nothing but glibc 2.34 or newer
+# Components: program, man, completion and docs make the plain install; the
+# tarball takes the portable program in place of program; the .deb takes
+# program and completion, and debian: the documents as Debian lays them out.
+include(GNUInstallDirs)
+
+set(BIGINDEX_MAINTAINER "the bigindex authors <bigindex@example.org>"
+  CACHE STRING "The .deb's maintainer, as Debian writes one: name <address>")
+
+install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+
+# The portable program: the very libraries of bigindex, with libstdc++ and
+# libgcc linked in, and none of their calls of glibc newer than 2.34 (see
+# older_glibc_posix.cc). Sanitizer builds, which need their own runtimes,
+# leave it out.
+if(NOT BIGINDEX_SANITIZE)
+  add_executable(bigindex_portable src/app/main_posix.cc src/platform/older_glibc_posix.cc)
+  target_link_libraries(bigindex_portable PRIVATE bigindex_app)
+  target_link_options(bigindex_portable PRIVATE
+    -static-libstdc++ -static-libgcc -Wl,--wrap=_dl_find_object,--wrap=arc4random)
+  set_target_properties(bigindex_portable PROPERTIES
+    OUTPUT_NAME bigindex RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
+  install(TARGETS bigindex_portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT portable EXCLUDE_FROM_ALL)
+endif()
+
+set(man_page ${PROJECT_BINARY_DIR}/bigindex.1)
+configure_file(packaging/linux/bigindex.1.in ${man_page} @ONLY)
+install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+install(FILES packaging/linux/bigindex.bash RENAME bigindex
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT completion)
+
+set(docs README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES)
+install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+
+# Debian's layout: the man page and the changelogs compressed with gzip -9n
+# (no name, no time: the same bytes on every build), the licences in one
+# copyright file.
+set(debian ${PROJECT_BINARY_DIR}/debian)
+file(READ LICENSE mit_text)
+string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" mit_text "${mit_text}")
+string(REGEX REPLACE "\n\n" "\n.\n" mit_text "${mit_text}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" mit_text " ${mit_text}")
+string(STRIP "${mit_text}" BIGINDEX_MIT_TEXT)
+configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)
+configure_file(packaging/debian/changelog.in ${debian}/changelog.Debian @ONLY)
+configure_file(CHANGELOG.md ${debian}/changelog COPYONLY)
+configure_file(${man_page} ${debian}/bigindex.1 COPYONLY)
+set(compressed)
+foreach(file changelog.Debian changelog bigindex.1)
+  add_custom_command(OUTPUT ${debian}/${file}.gz
+    COMMAND gzip -9nkf ${file}
+    WORKING_DIRECTORY ${debian}
+    DEPENDS ${debian}/${file})
+  list(APPEND compressed ${debian}/${file}.gz)
+endforeach()
+add_custom_target(debian_files ALL DEPENDS ${compressed})
+set(debian_docs ${CMAKE_INSTALL_DATADIR}/doc/bigindex)
+install(FILES ${debian}/bigindex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES README.md ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
+  DESTINATION ${debian_docs} COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_PACKAGE_NAME bigindex)
+set(CPACK_PACKAGE_VENDOR "the bigindex authors")
+set(CPACK_PACKAGE_CONTACT ${BIGINDEX_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rebuild a football game's index files from its archives")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_BIGINDEX_BUILD ${PROJECT_BINARY_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/linux_package_parts.cmake)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window opens SDL2 only when it is shown; a run in a terminal needs it not.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
+# CPack puts the summary first, indents each line and marks empty ones.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"bigindex writes the index files of a football game's data folder, one
+zdata_NN.bh per archive zdata_01.big to zdata_98.big and the master table
+fifa.fat, byte for byte as the game expects, after archives were added,
+replaced or edited. Nothing changes unless every archive reads correctly.
+
+It also checks the index files against the archives (--check) and lists
+every entry of every archive (--list), as text or as JSON.")
+
+include(CPack)
