@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -49,11 +51,40 @@ class ParentConsole {
   }
 };
 
+// bigindex.exe runs from the data folder, which holds whatever mods brought:
+// a DLL there named like one the process loads must not be loaded. Windows
+// looks in the program's folder (and the current folder) before System32
+// unless told otherwise; the folder dialog and the system's own libraries
+// load more libraries by name. SetDefaultDllDirectories came to Windows 7
+// with KB2533623, so it is looked up; without it the search stays as it was.
+// BIGINDEX_TEST_DLL_SEARCH=unrestricted leaves it so, for a test's control run.
+void RestrictDllSearchToSystem32() {
+  const char* test = std::getenv("BIGINDEX_TEST_DLL_SEARCH");
+  if (test != nullptr && std::string_view(test) == "unrestricted") return;
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return;
+  const auto set_default_dll_directories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  if (set_default_dll_directories != nullptr)
+    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 }  // namespace
+
+// The same for the libraries that the program imports: Windows 10 (1607) and
+// later read DependentLoadFlags from the load configuration, which GNU ld
+// points the image at when this symbol is defined. mingw-w64 10 defines none
+// of its own and calls the field Reserved1.
+extern "C" const IMAGE_LOAD_CONFIG_DIRECTORY64 _load_config_used = {
+    .Size = sizeof(IMAGE_LOAD_CONFIG_DIRECTORY64),
+    .Reserved1 = LOAD_LIBRARY_SEARCH_SYSTEM32,
+};
 
 // The command line is read whole, not from argv: the C runtime's rules take
 // the backslash of "C:\Giochi\data\" for an escaped quote.
 int wmain(int, wchar_t**) {
+  RestrictDllSearchToSystem32();
   const ParentConsole console;
   return bigindex::RunProgram(
       bigindex::SplitWindowsCommandLine(bigindex::Utf8FromWide(::GetCommandLineW())));

@@ -1,4 +1,7 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 
@@ -7,6 +10,7 @@
 #include "app/text_progress.h"
 #include "app/window.h"
 #include "app/window_geometry.h"
+#include "platform/error.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -201,6 +205,117 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   return window;
 }
 
-void ShowCommandLineError(const std::string& message) { ShowErrorBox(nullptr, message); }
+void ShowBox(BoxKind kind, const std::string& text) {
+  if (kind == BoxKind::kError) {
+    ShowErrorBox(nullptr, text);
+  } else {
+    ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), kTitle, MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+namespace {
+
+// Releases a COM interface when it goes out of scope.
+template <typename Interface>
+class ComPointer {
+ public:
+  ComPointer() = default;
+  ComPointer(const ComPointer&) = delete;
+  ComPointer& operator=(const ComPointer&) = delete;
+  ~ComPointer() {
+    if (pointer_) pointer_->Release();
+  }
+  Interface* operator->() const { return pointer_; }
+  Interface* get() const { return pointer_; }
+  void** out() { return reinterpret_cast<void**>(&pointer_); }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+[[noreturn]] void ThrowDialogFailure(HRESULT result) {
+  throw Error("The folder dialog cannot be shown: " + WindowsErrorText(DWORD(result)) +
+              "; give the game's data folder after bigindex.exe, or put bigindex.exe in that "
+              "folder and double-click it there.");
+}
+
+void Check(HRESULT result) {
+  if (FAILED(result)) ThrowDialogFailure(result);
+}
+
+// Explorer, 7-Zip and WinRAR run a program that is double-clicked inside an
+// archive from a copy in the user's temporary folder (Temp1_bigindex-....zip),
+// which the player never chose and which goes when the archive is closed.
+bool LiesInTemporaryFolder(const std::filesystem::path& folder) {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(DWORD(std::size(temporary)), temporary);
+  if (length == 0 || length > MAX_PATH) return false;
+  std::wstring root(temporary, length);
+  while (!root.empty() && root.back() == L'\\') root.pop_back();
+  const std::wstring path = std::filesystem::path(folder).make_preferred().native();
+  if (path.size() <= root.size() || path[root.size()] != L'\\') return false;
+  return ::CompareStringOrdinal(path.data(), int(root.size()), root.data(), int(root.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+class Win32FolderDialog final : public FolderDialog {
+ public:
+  explicit Win32FolderDialog(std::filesystem::path start) : start_(std::move(start)) {}
+  Win32FolderDialog(const Win32FolderDialog&) = delete;
+  Win32FolderDialog& operator=(const Win32FolderDialog&) = delete;
+  ~Win32FolderDialog() override {
+    if (com_started_) ::CoUninitialize();
+  }
+
+  std::optional<std::filesystem::path> Choose() override {
+    if (!com_started_) Start();
+    // A new dialog each time: one is shown once.
+    ComPointer<IFileOpenDialog> dialog;
+    Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IFileOpenDialog, dialog.out()));
+    FILEOPENDIALOGOPTIONS options = 0;
+    Check(dialog->GetOptions(&options));
+    Check(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
+    Check(dialog->SetTitle(L"Choose the game's data folder"));
+    ComPointer<IShellItem> start;
+    if (SUCCEEDED(
+            ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
+      Check(dialog->SetFolder(start.get()));
+    const HRESULT shown = dialog->Show(nullptr);
+    if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+    Check(shown);
+    ComPointer<IShellItem> chosen;
+    Check(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out())));
+    wchar_t* name = nullptr;
+    Check(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name));
+    std::filesystem::path folder(name);
+    ::CoTaskMemFree(name);
+    return folder;
+  }
+
+ private:
+  // Once, before the first dialog: COM, and a word for a player who runs the
+  // program from inside its zip.
+  void Start() {
+    Check(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    com_started_ = true;
+    if (LiesInTemporaryFolder(start_)) {
+      ShowBox(BoxKind::kInformation,
+              "bigindex.exe is running from inside its zip file, from a temporary copy that "
+              "Windows removes again. Extract bigindex.exe into the game's data folder (the "
+              "folder that holds the zdata_NN.big files) and double-click it there, or choose "
+              "that folder now.");
+    }
+  }
+
+  std::filesystem::path start_;
+  bool com_started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
+  return std::make_unique<Win32FolderDialog>(start);
+}
 
 }  // namespace bigindex

@@ -36,4 +36,13 @@ char DecimalSeparator();
 // True when the stream is shown on a terminal rather than sent to a file or pipe.
 bool IsTerminal(std::FILE* stream);
 
+enum class OutputTarget {
+  kTerminal,
+  kFileOrPipe,  // a program (or a file) reads it
+  kNowhere,     // Windows, started without a console: a shortcut, Explorer, Win+R
+};
+
+// Where the standard output goes.
+OutputTarget StandardOutputTarget();
+
 }  // namespace bigindex

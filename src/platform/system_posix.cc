@@ -50,4 +50,10 @@ char DecimalSeparator() {
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
+// Started without a terminal, a Linux program writes wherever its launcher
+// sends its output: never nowhere.
+OutputTarget StandardOutputTarget() {
+  return IsTerminal(stdout) ? OutputTarget::kTerminal : OutputTarget::kFileOrPipe;
+}
+
 }  // namespace bigindex

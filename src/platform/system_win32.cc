@@ -131,4 +131,14 @@ char DecimalSeparator() {
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
+// A GUI program started without a console has no standard output handle,
+// unless its caller gave it one (a file, a pipe, NUL).
+OutputTarget StandardOutputTarget() {
+  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      ::GetFileType(handle) == FILE_TYPE_UNKNOWN)
+    return OutputTarget::kNowhere;
+  return IsTerminal(stdout) ? OutputTarget::kTerminal : OutputTarget::kFileOrPipe;
+}
+
 }  // namespace bigindex
