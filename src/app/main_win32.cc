@@ -55,7 +55,9 @@ class ParentConsole {
 // a DLL there named like one the process loads must not be loaded. Windows
 // looks in the program's folder (and the current folder) before System32
 // unless told otherwise; the folder dialog and the system's own libraries
-// load more libraries by name. SetDefaultDllDirectories came to Windows 7
+// load more libraries by name. (The libraries it imports are all known DLLs,
+// which Windows takes from System32 whatever the search order.)
+// SetDefaultDllDirectories came to Windows 7
 // with KB2533623, so it is looked up; without it the search stays as it was.
 // BIGINDEX_TEST_DLL_SEARCH=unrestricted leaves it so, for a test's control run.
 void RestrictDllSearchToSystem32() {
@@ -71,15 +73,6 @@ void RestrictDllSearchToSystem32() {
 }
 
 }  // namespace
-
-// The same for the libraries that the program imports: Windows 10 (1607) and
-// later read DependentLoadFlags from the load configuration, which GNU ld
-// points the image at when this symbol is defined. mingw-w64 10 defines none
-// of its own and calls the field Reserved1.
-extern "C" const IMAGE_LOAD_CONFIG_DIRECTORY64 _load_config_used = {
-    .Size = sizeof(IMAGE_LOAD_CONFIG_DIRECTORY64),
-    .Reserved1 = LOAD_LIBRARY_SEARCH_SYSTEM32,
-};
 
 // The command line is read whole, not from argv: the C runtime's rules take
 // the backslash of "C:\Giochi\data\" for an escaped quote.
