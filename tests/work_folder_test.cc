@@ -63,17 +63,21 @@ TEST(FindDataFolderTest, TheProgramsFolderFirstThenTheCurrentOne) {
   }
 }
 
+// Paths as the platform writes them in messages.
+const std::string kShownProgram = DisplayPath(kProgram);
+const std::string kShownCurrent = DisplayPath(kCurrent);
+
 TEST(NoDataFolderFoundTest, NamesBothFoldersOrTheOneAndTheCure) {
-  EXPECT_STREQ(NoDataFolderFound(kProgram, kCurrent).what(),
-               "Neither /opt/bigindex, the folder of bigindex, nor /games/data, the current "
-               "folder, holds any of the archives zdata_01.big to zdata_98.big or fifa.fat; give "
-               "the game's data folder after bigindex (bigindex FOLDER), or put bigindex in that "
-               "folder and run it there.");
-  EXPECT_STREQ(NoDataFolderFound(kCurrent, kCurrent).what(),
-               "/games/data, the folder of bigindex and the current folder, holds none of the "
-               "archives zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder "
-               "after bigindex (bigindex FOLDER), or put bigindex in that folder and run it "
-               "there.");
+  EXPECT_EQ(NoDataFolderFound(kProgram, kCurrent).what(),
+            "Neither " + kShownProgram + ", the folder of bigindex, nor " + kShownCurrent +
+                ", the current folder, holds any of the archives zdata_01.big to zdata_98.big or "
+                "fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put "
+                "bigindex in that folder and run it there.");
+  EXPECT_EQ(NoDataFolderFound(kCurrent, kCurrent).what(),
+            kShownCurrent +
+                ", the folder of bigindex and the current folder, holds none of the archives "
+                "zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after "
+                "bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.");
 }
 
 // Answers with the folders it was given, one per dialog, then cancels.
@@ -127,7 +131,7 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   fresh.index_files = {Report("zdata_03.bh"), Report("fifa.fat")};
   fresh.lines = {"zdata_03.bh: up to date", "fifa.fat: up to date"};
   EXPECT_EQ(CheckSummary(fresh, kCurrent),
-            "Every index file of /games/data is up to date (2 files).");
+            "Every index file of " + kShownCurrent + " is up to date (2 files).");
 
   FolderCheck stale;
   stale.up_to_date = false;
@@ -136,9 +140,10 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   stale.lines = {"zdata_03.bh: missing", "zdata_07.bh: up to date", "fifa.fat: stale at byte 0",
                  "note: a", "note: b"};
   EXPECT_EQ(CheckSummary(stale, kCurrent),
-            "2 index files of /games/data are stale or missing: zdata_03.bh, fifa.fat; run "
-            "bigindex in that folder to rebuild them.\r\r2 notes (names shared by several "
-            "entries, and the like): bigindex --check shows them in a command prompt.");
+            "2 index files of " + kShownCurrent +
+                " are stale or missing: zdata_03.bh, fifa.fat; run "
+                "bigindex in that folder to rebuild them.\r\r2 notes (names shared by several "
+                "entries, and the like): bigindex --check shows them in a command prompt.");
 }
 
 }  // namespace
