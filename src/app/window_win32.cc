@@ -11,6 +11,7 @@
 #include "app/window.h"
 #include "app/window_geometry.h"
 #include "platform/error.h"
+#include "platform/system.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -233,29 +234,11 @@ class ComPointer {
   Interface* pointer_ = nullptr;
 };
 
-[[noreturn]] void ThrowDialogFailure(HRESULT result) {
+void ThrowIfFailed(HRESULT result) {
+  if (SUCCEEDED(result)) return;
   throw Error("The folder dialog cannot be shown: " + WindowsErrorText(DWORD(result)) +
               "; give the game's data folder after bigindex.exe, or put bigindex.exe in that "
               "folder and double-click it there.");
-}
-
-void Check(HRESULT result) {
-  if (FAILED(result)) ThrowDialogFailure(result);
-}
-
-// Explorer, 7-Zip and WinRAR run a program that is double-clicked inside an
-// archive from a copy in the user's temporary folder (Temp1_bigindex-....zip),
-// which the player never chose and which goes when the archive is closed.
-bool LiesInTemporaryFolder(const std::filesystem::path& folder) {
-  wchar_t temporary[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathW(DWORD(std::size(temporary)), temporary);
-  if (length == 0 || length > MAX_PATH) return false;
-  std::wstring root(temporary, length);
-  while (!root.empty() && root.back() == L'\\') root.pop_back();
-  const std::wstring path = std::filesystem::path(folder).make_preferred().native();
-  if (path.size() <= root.size() || path[root.size()] != L'\\') return false;
-  return ::CompareStringOrdinal(path.data(), int(root.size()), root.data(), int(root.size()),
-                                TRUE) == CSTR_EQUAL;
 }
 
 class Win32FolderDialog final : public FolderDialog {
@@ -271,23 +254,24 @@ class Win32FolderDialog final : public FolderDialog {
     if (!com_started_) Start();
     // A new dialog each time: one is shown once.
     ComPointer<IFileOpenDialog> dialog;
-    Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                             IID_IFileOpenDialog, dialog.out()));
+    ThrowIfFailed(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IFileOpenDialog, dialog.out()));
     FILEOPENDIALOGOPTIONS options = 0;
-    Check(dialog->GetOptions(&options));
-    Check(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
-    Check(dialog->SetTitle(L"Choose the game's data folder"));
+    ThrowIfFailed(dialog->GetOptions(&options));
+    ThrowIfFailed(
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
+    ThrowIfFailed(dialog->SetTitle(L"Choose the game's data folder"));
     ComPointer<IShellItem> start;
     if (SUCCEEDED(
             ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
-      Check(dialog->SetFolder(start.get()));
+      ThrowIfFailed(dialog->SetFolder(start.get()));
     const HRESULT shown = dialog->Show(nullptr);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
-    Check(shown);
+    ThrowIfFailed(shown);
     ComPointer<IShellItem> chosen;
-    Check(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out())));
+    ThrowIfFailed(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out())));
     wchar_t* name = nullptr;
-    Check(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name));
+    ThrowIfFailed(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name));
     std::filesystem::path folder(name);
     ::CoTaskMemFree(name);
     return folder;
@@ -297,8 +281,11 @@ class Win32FolderDialog final : public FolderDialog {
   // Once, before the first dialog: COM, and a word for a player who runs the
   // program from inside its zip.
   void Start() {
-    Check(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    ThrowIfFailed(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     com_started_ = true;
+    // Explorer runs a program double-clicked inside a zip from a copy in the
+    // temporary folder (Temp1_bigindex-....zip), which the player never
+    // chose and which goes when the zip is closed; 7-Zip and WinRAR alike.
     if (LiesInTemporaryFolder(start_)) {
       ShowBox(BoxKind::kInformation,
               "bigindex.exe is running from inside its zip file, from a temporary copy that "

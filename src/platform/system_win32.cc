@@ -106,6 +106,15 @@ std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::p
   return std::nullopt;
 }
 
+bool LiesInTemporaryFolder(const std::filesystem::path& folder) {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(DWORD(std::size(temporary)), temporary);
+  if (length == 0 || length > MAX_PATH) return false;
+  std::filesystem::path preferred = folder;
+  preferred.make_preferred();
+  return LiesUnder(preferred.native(), WithoutTrailingSeparator(std::wstring(temporary, length)));
+}
+
 void WriteText(std::FILE* stream, std::string_view text) {
   const HANDLE console = ConsoleOf(stream);
   if (console == nullptr) {
