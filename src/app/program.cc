@@ -121,7 +121,7 @@ int CheckInBox(const CommandLine& line) {
 // Lines for the standard output, or for a box when no terminal shows them.
 int Tell(const std::string& lines, bool unseen) {
   if (unseen) {
-    ShowBox(BoxKind::kInformation, lines.substr(0, lines.find_last_not_of('\n') + 1));
+    ShowBox(BoxKind::kInformation, TerminalTextForBox(lines));
   } else {
     std::fputs(lines.c_str(), stdout);
   }
