@@ -48,5 +48,30 @@ TEST(WrapForMessageBoxTest, LinesFitAndLongPathsBreakAfterASeparator) {
   for (const Case& c : cases) EXPECT_EQ(WrapForMessageBox(c.text, c.columns), c.wrapped) << c.text;
 }
 
+TEST(TerminalTextForBoxTest, LinesBecomeParagraphsAndOptionsKeepTheirOwn) {
+  EXPECT_EQ(TerminalTextForBox("Usage: a [X]\n"
+                               "       a --b [X]\n"
+                               "\n"
+                               "Rebuilds the files\n"
+                               "of a folder.\n"
+                               "\n"
+                               "  --b   change nothing:\n"
+                               "        say so\n"
+                               "  --c   show this\n"
+                               "\n"
+                               "Exit status: 0,\n"
+                               "2 on a failure.\n"),
+            "Usage: a [X]\n"
+            "       a --b [X]\n"
+            "\n"
+            "Rebuilds the files of a folder.\n"
+            "\n"
+            "  --b   change nothing: say so\n"
+            "  --c   show this\n"
+            "\n"
+            "Exit status: 0, 2 on a failure.");
+  EXPECT_EQ(TerminalTextForBox("bigindex 1.0.0\n"), "bigindex 1.0.0");
+}
+
 }  // namespace
 }  // namespace bigindex

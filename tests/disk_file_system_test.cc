@@ -218,6 +218,16 @@ TEST(SystemTest, ProgramFolderHoldsTheRunningTests) {
   EXPECT_TRUE(found) << DisplayPath(folder);
 }
 
+// Where archive tools run a program double-clicked inside an archive.
+TEST(SystemTest, AFolderInsideTheTemporaryFolderIsToldApart) {
+  const std::filesystem::path zip_copy =
+      std::filesystem::temp_directory_path() / "Temp1_bigindex-1.0.0-windows-x64.zip";
+  const std::filesystem::path temporary = zip_copy.parent_path();  // without a last separator
+  EXPECT_TRUE(LiesInTemporaryFolder(zip_copy));
+  EXPECT_FALSE(LiesInTemporaryFolder(temporary.parent_path()));
+  EXPECT_FALSE(LiesInTemporaryFolder(temporary.string() + "-not"));
+}
+
 TEST_F(DiskFileSystemTest, AFileIsNoTerminal) {
   std::FILE* file = std::fopen((folder_ / "out").string().c_str(), "w");
   ASSERT_NE(file, nullptr);

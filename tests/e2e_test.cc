@@ -175,6 +175,7 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Usage: bigindex", ""},
+      {{"/?"}, 0, "Usage: bigindex", ""},
       {{"--version"}, 0, "bigindex ", ""},
       {{"--frobnicate"}, 2, "", "bigindex: Unknown option --frobnicate"},
       {{"--no-window", "a", "b"}, 2, "", "bigindex: Only one folder may be given"},

@@ -30,7 +30,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.list = true;
     } else if (!options_ended && argument == "--json") {
       line.json = true;
-    } else if (!options_ended && (argument == "--help" || argument == "-h")) {
+    } else if (!options_ended && (argument == "--help" || argument == "-h" || argument == "/?")) {
       line.help = true;
     } else if (!options_ended && argument == "--version") {
       line.version = true;
@@ -79,7 +79,8 @@ std::string UsageText() {
          "\n"
          "Rebuilds the index files of a game data folder from its archives:\n"
          "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"
-         "Without FOLDER it works in the folder that holds the program.\n"
+         "Without FOLDER it works in the folder that holds the program when that holds\n"
+         "an archive or fifa.fat, else in the current folder when that does.\n"
          "Nothing in the folder changes unless every archive reads correctly.\n"
          "\n"
          "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"

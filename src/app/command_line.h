@@ -12,9 +12,9 @@ struct CommandLine {
   bool check = false;  // compare the index files with the archives, write nothing
   bool list = false;   // list every entry of the archives, write nothing
   bool json = false;   // --check or --list as one JSON document
-  bool help = false;
+  bool help = false;   // also /?, as Windows programs have it
   bool version = false;
-  std::optional<std::string> folder;  // UTF-8; the program's folder when absent
+  std::optional<std::string> folder;  // UTF-8; when absent, a data folder is looked for
 };
 
 // Parses the arguments after the program's name. Throws Error for an unknown

@@ -65,6 +65,22 @@ std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& fo
   return listed;
 }
 
+bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+  const std::vector<bool> listed = ListedSlots(files, folder, ArchiveName);
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (!listed[slot]) continue;
+    const PathKind kind = files.Examine(ArchivePath(folder, slot));
+    if (kind != PathKind::kMissing && kind != PathKind::kFolder) return true;
+  }
+  return files.Examine(FatPath(folder)) != PathKind::kMissing;
+}
+
+Error NotADataFolder(const std::filesystem::path& folder) {
+  return Error(DisplayPath(folder) +
+               " holds none of the archives zdata_01.big to zdata_98.big; is it the game's data "
+               "folder?");
+}
+
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
   return folder / ArchiveName(slot);
 }
@@ -96,8 +112,7 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
     if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
   }
   if (found.archives.empty() && files.Examine(FatPath(folder)) == PathKind::kMissing) {
-    throw Error(DisplayPath(folder) + " holds none of the archives zdata_01.big to zdata_98.big; " +
-                "is it the game's data folder?");
+    throw NotADataFolder(folder);
   }
   CheckEntryTotal(found.archives);
   return found;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/slot_names.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -23,6 +24,14 @@ std::filesystem::path FatPath(const std::filesystem::path& folder);
 // is not listed has nothing to look at; a listed one is still to be examined.
 std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
                               std::string (*name)(int slot));
+
+// Whether folder holds an archive (a file, or whatever else but a folder
+// stands at an archive's name) or fifa.fat: a game's data folder, which
+// OpenArchives would not refuse as holding none of them.
+bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder);
+
+// The failure of a folder that is not a game's data folder.
+Error NotADataFolder(const std::filesystem::path& folder);
 
 // Holds the folder for this run; throws Error when it is no folder or when
 // another run holds it.

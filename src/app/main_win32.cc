@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -49,11 +51,33 @@ class ParentConsole {
   }
 };
 
+// bigindex.exe runs from the data folder, which holds whatever mods brought:
+// a DLL there named like one the process loads must not be loaded. Windows
+// looks in the program's folder (and the current folder) before System32
+// unless told otherwise; the folder dialog and the system's own libraries
+// load more libraries by name. (The libraries it imports are all known DLLs,
+// which Windows takes from System32 whatever the search order.)
+// SetDefaultDllDirectories came to Windows 7
+// with KB2533623, so it is looked up; without it the search stays as it was.
+// BIGINDEX_TEST_DLL_SEARCH=unrestricted leaves it so, for a test's control run.
+void RestrictDllSearchToSystem32() {
+  const char* test = std::getenv("BIGINDEX_TEST_DLL_SEARCH");
+  if (test != nullptr && std::string_view(test) == "unrestricted") return;
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return;
+  const auto set_default_dll_directories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  if (set_default_dll_directories != nullptr)
+    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 }  // namespace
 
 // The command line is read whole, not from argv: the C runtime's rules take
 // the backslash of "C:\Giochi\data\" for an escaped quote.
 int wmain(int, wchar_t**) {
+  RestrictDllSearchToSystem32();
   const ParentConsole console;
   return bigindex::RunProgram(
       bigindex::SplitWindowsCommandLine(bigindex::Utf8FromWide(::GetCommandLineW())));

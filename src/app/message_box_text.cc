@@ -77,4 +77,35 @@ std::string WrapForMessageBox(std::string_view text, size_t columns) {
   }
 }
 
+std::string TerminalTextForBox(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  std::string paragraphs;
+  bool first = true;
+  bool after_break = false;
+  bool after_indented = false;
+  bool in_option = false;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    const bool indented = line.starts_with(' ');
+    const bool option = line.starts_with("  -");
+    const bool goes_on = !first && !after_break && !line.empty() && !option &&
+                         (indented ? in_option : !after_indented);
+    if (goes_on) {
+      paragraphs += ' ';
+      paragraphs += line.substr(line.find_first_not_of(' '));
+    } else {
+      if (!first) paragraphs += '\n';
+      paragraphs += line;
+    }
+    if (option) in_option = true;
+    if (!indented) in_option = false;
+    first = false;
+    after_break = line.empty();
+    after_indented = indented;
+  }
+  return paragraphs;
+}
+
 }  // namespace bigindex

@@ -13,4 +13,11 @@ namespace bigindex {
 // 48 columns fit the narrowest box seen (Wine's) without a break of its own.
 std::string WrapForMessageBox(std::string_view text, size_t columns = 48);
 
+// Text laid out in lines for an 80-column terminal, such as the usage, as
+// paragraphs for a box, which breaks its own lines: a line goes on from the
+// one before unless it is blank, follows a blank or an indented line, starts
+// an option ("  -"), or is indented under a line that is not an option's.
+// The text's last line break goes.
+std::string TerminalTextForBox(std::string_view text);
+
 }  // namespace bigindex

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/progress.h"
@@ -17,9 +19,27 @@ namespace bigindex {
 // display to open it on.
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not);
 
-// A command-line error, where a player who double-clicked the program (or
-// dropped something on it) sees it: a message box in the Windows build. The
-// Linux build, whose options are typed in a terminal, leaves it to stderr.
-void ShowCommandLineError(const std::string& message);
+enum class BoxKind { kInformation, kError };
+
+// A message box of its own, for a player who sees no terminal: one who
+// double-clicked the program, dropped something on it, or started it from a
+// shortcut. The Windows build shows it; the Linux build, whose options are
+// typed in a terminal, leaves the text to stdout and stderr.
+void ShowBox(BoxKind kind, const std::string& text);
+
+// The system's dialog for choosing a folder.
+class FolderDialog {
+ public:
+  virtual ~FolderDialog() = default;
+
+  // The folder the player chose, or nothing when they cancelled. Throws
+  // Error when the dialog cannot be shown.
+  virtual std::optional<std::filesystem::path> Choose() = 0;
+};
+
+// The dialog for choosing the game's data folder, opening in start; null
+// where the build has none (Linux: it would need a desktop toolkit or portal
+// that the program does not carry).
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start);
 
 }  // namespace bigindex

@@ -169,6 +169,14 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   return std::make_unique<SdlWindow>(*sdl, window, std::move(background));
 }
 
-void ShowCommandLineError(const std::string& message) { (void)message; }
+void ShowBox(BoxKind kind, const std::string& text) {
+  (void)kind;
+  (void)text;
+}
+
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
+  (void)start;
+  return nullptr;
+}
 
 }  // namespace bigindex

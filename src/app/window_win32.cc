@@ -1,4 +1,7 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 
@@ -7,6 +10,8 @@
 #include "app/text_progress.h"
 #include "app/window.h"
 #include "app/window_geometry.h"
+#include "platform/error.h"
+#include "platform/system.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -46,7 +51,7 @@ int ScreenDotsPerInch() {
 
 // Every box of the program, its text wrapped the one way. False when the box
 // cannot be shown.
-bool ShowBox(HWND owner, const std::string& message, UINT type) {
+bool ShowWrappedBox(HWND owner, const std::string& message, UINT type) {
   return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) != 0;
 }
 
@@ -111,19 +116,19 @@ class Win32Window final : public Progress {
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowBox(window_, message, MB_OK)) return;
+    if (ShowWrappedBox(window_, message, MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 
   void ShowWarning(const std::string& message) override {
     terminal_.ShowWarning(message);
-    ShowBox(window_, message, MB_OK | MB_ICONWARNING);
+    ShowWrappedBox(window_, message, MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const std::string& message) override {
     terminal_.ShowError(message);
-    ShowBox(window_, message, MB_OK | MB_ICONERROR);
+    ShowWrappedBox(window_, message, MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -198,8 +203,103 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   return window;
 }
 
-void ShowCommandLineError(const std::string& message) {
-  ShowBox(nullptr, message, MB_OK | MB_ICONERROR);
+void ShowBox(BoxKind kind, const std::string& text) {
+  if (kind == BoxKind::kError) {
+    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONERROR);
+  } else {
+    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+namespace {
+
+// Releases a COM interface when it goes out of scope.
+template <typename Interface>
+class ComPointer {
+ public:
+  ComPointer() = default;
+  ComPointer(const ComPointer&) = delete;
+  ComPointer& operator=(const ComPointer&) = delete;
+  ~ComPointer() {
+    if (pointer_) pointer_->Release();
+  }
+  Interface* operator->() const { return pointer_; }
+  Interface* get() const { return pointer_; }
+  void** out() { return reinterpret_cast<void**>(&pointer_); }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+void ThrowIfFailed(HRESULT result) {
+  if (SUCCEEDED(result)) return;
+  throw Error("The folder dialog cannot be shown: " + WindowsErrorText(DWORD(result)) +
+              "; give the game's data folder after bigindex.exe, or put bigindex.exe in that "
+              "folder and double-click it there.");
+}
+
+class Win32FolderDialog final : public FolderDialog {
+ public:
+  explicit Win32FolderDialog(std::filesystem::path start) : start_(std::move(start)) {}
+  Win32FolderDialog(const Win32FolderDialog&) = delete;
+  Win32FolderDialog& operator=(const Win32FolderDialog&) = delete;
+  ~Win32FolderDialog() override {
+    if (com_started_) ::CoUninitialize();
+  }
+
+  std::optional<std::filesystem::path> Choose() override {
+    if (!com_started_) Start();
+    // A new dialog each time: one is shown once.
+    ComPointer<IFileOpenDialog> dialog;
+    ThrowIfFailed(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IFileOpenDialog, dialog.out()));
+    FILEOPENDIALOGOPTIONS options = 0;
+    ThrowIfFailed(dialog->GetOptions(&options));
+    ThrowIfFailed(
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
+    ThrowIfFailed(dialog->SetTitle(L"Choose the game's data folder"));
+    ComPointer<IShellItem> start;
+    if (SUCCEEDED(
+            ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
+      ThrowIfFailed(dialog->SetFolder(start.get()));
+    const HRESULT shown = dialog->Show(nullptr);
+    if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+    ThrowIfFailed(shown);
+    ComPointer<IShellItem> chosen;
+    ThrowIfFailed(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out())));
+    wchar_t* name = nullptr;
+    ThrowIfFailed(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name));
+    std::filesystem::path folder(name);
+    ::CoTaskMemFree(name);
+    return folder;
+  }
+
+ private:
+  // Once, before the first dialog: COM, and a word for a player who runs the
+  // program from inside its zip.
+  void Start() {
+    ThrowIfFailed(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    com_started_ = true;
+    // Explorer runs a program double-clicked inside a zip from a copy in the
+    // temporary folder (Temp1_bigindex-....zip), which the player never
+    // chose and which goes when the zip is closed; 7-Zip and WinRAR alike.
+    if (LiesInTemporaryFolder(start_)) {
+      ShowBox(BoxKind::kInformation,
+              "bigindex.exe is running from inside its zip file, from a temporary copy that "
+              "Windows removes again. Extract bigindex.exe into the game's data folder (the "
+              "folder that holds the zdata_NN.big files) and double-click it there, or choose "
+              "that folder now.");
+    }
+  }
+
+  std::filesystem::path start_;
+  bool com_started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
+  return std::make_unique<Win32FolderDialog>(start);
 }
 
 }  // namespace bigindex

@@ -26,6 +26,10 @@ std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder);
 // Windows or ProgramData. Nothing for any other folder, nor on Linux.
 std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::path& folder);
 
+// Whether folder lies inside the user's temporary folder (%TEMP% on Windows,
+// $TMPDIR or /tmp on Linux).
+bool LiesInTemporaryFolder(const std::filesystem::path& folder);
+
 // Writes UTF-8 text to the stream: as characters to a console, which would
 // garble the bytes in its own code page, and as the bytes to a file or pipe.
 void WriteText(std::FILE* stream, std::string_view text);
@@ -35,5 +39,14 @@ char DecimalSeparator();
 
 // True when the stream is shown on a terminal rather than sent to a file or pipe.
 bool IsTerminal(std::FILE* stream);
+
+enum class OutputTarget {
+  kTerminal,
+  kFileOrPipe,  // a program (or a file) reads it
+  kNowhere,     // Windows, started without a console: a shortcut, Explorer, Win+R
+};
+
+// Where the standard output goes.
+OutputTarget StandardOutputTarget();
 
 }  // namespace bigindex

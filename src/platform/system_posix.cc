@@ -34,6 +34,14 @@ std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::p
   return std::nullopt;
 }
 
+bool LiesInTemporaryFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error) return false;
+  const std::filesystem::path inside = folder.lexically_normal().lexically_relative(temporary);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
 void WriteText(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
@@ -49,5 +57,11 @@ char DecimalSeparator() {
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+// Started without a terminal, a Linux program writes wherever its launcher
+// sends its output: never nowhere.
+OutputTarget StandardOutputTarget() {
+  return IsTerminal(stdout) ? OutputTarget::kTerminal : OutputTarget::kFileOrPipe;
+}
 
 }  // namespace bigindex

@@ -106,6 +106,15 @@ std::optional<std::filesystem::path> VirtualStoreFolder(const std::filesystem::p
   return std::nullopt;
 }
 
+bool LiesInTemporaryFolder(const std::filesystem::path& folder) {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(DWORD(std::size(temporary)), temporary);
+  if (length == 0 || length > MAX_PATH) return false;
+  std::filesystem::path preferred = folder;
+  preferred.make_preferred();
+  return LiesUnder(preferred.native(), WithoutTrailingSeparator(std::wstring(temporary, length)));
+}
+
 void WriteText(std::FILE* stream, std::string_view text) {
   const HANDLE console = ConsoleOf(stream);
   if (console == nullptr) {
@@ -130,5 +139,15 @@ char DecimalSeparator() {
 }
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
+
+// A GUI program started without a console has no standard output handle,
+// unless its caller gave it one (a file, a pipe, NUL).
+OutputTarget StandardOutputTarget() {
+  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      ::GetFileType(handle) == FILE_TYPE_UNKNOWN)
+    return OutputTarget::kNowhere;
+  return IsTerminal(stdout) ? OutputTarget::kTerminal : OutputTarget::kFileOrPipe;
+}
 
 }  // namespace bigindex

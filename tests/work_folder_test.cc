@@ -1,0 +1,150 @@
+#include "app/work_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/check_summary.h"
+#include "app/data_folder.h"
+#include "support/archive_builder.h"
+#include "support/memory_file_system.h"
+
+namespace bigindex {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::MemoryFileSystem;
+using Path = std::filesystem::path;
+
+const Path kProgram = "/opt/bigindex";
+const Path kCurrent = "/games/data";
+
+enum class Holds { kNothing, kArchive, kFatOnly, kFolderAtArchiveName };
+
+void Fill(MemoryFileSystem& files, const Path& folder, Holds holds) {
+  files.folders.insert(folder);
+  files.files[folder / "notes.txt"] = {1};
+  switch (holds) {
+    case Holds::kNothing:
+      break;
+    case Holds::kArchive:
+      files.files[ArchivePath(folder, 7)] = ArchiveBuilder().Add("a", {1}).Build();
+      break;
+    case Holds::kFatOnly:
+      files.files[FatPath(folder)] = {0};
+      break;
+    case Holds::kFolderAtArchiveName:
+      files.folders.insert(ArchivePath(folder, 7));
+      break;
+  }
+}
+
+TEST(FindDataFolderTest, TheProgramsFolderFirstThenTheCurrentOne) {
+  struct Case {
+    Holds program;
+    Holds current;
+    std::optional<Path> found;
+  };
+  const Case cases[] = {
+      {Holds::kArchive, Holds::kArchive, kProgram},
+      {Holds::kArchive, Holds::kNothing, kProgram},
+      {Holds::kNothing, Holds::kArchive, kCurrent},
+      {Holds::kNothing, Holds::kNothing, std::nullopt},
+      {Holds::kFatOnly, Holds::kArchive, kProgram},
+      {Holds::kNothing, Holds::kFatOnly, kCurrent},
+      {Holds::kFolderAtArchiveName, Holds::kNothing, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    Fill(files, kProgram, c.program);
+    Fill(files, kCurrent, c.current);
+    EXPECT_EQ(FindDataFolder(files, kProgram, kCurrent), c.found)
+        << int(c.program) << " " << int(c.current);
+  }
+}
+
+// Paths as the platform writes them in messages.
+const std::string kShownProgram = DisplayPath(kProgram);
+const std::string kShownCurrent = DisplayPath(kCurrent);
+
+TEST(NoDataFolderFoundTest, NamesBothFoldersOrTheOneAndTheCure) {
+  EXPECT_EQ(NoDataFolderFound(kProgram, kCurrent).what(),
+            "Neither " + kShownProgram + ", the folder of bigindex, nor " + kShownCurrent +
+                ", the current folder, holds any of the archives zdata_01.big to zdata_98.big or "
+                "fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put "
+                "bigindex in that folder and run it there.");
+  EXPECT_EQ(NoDataFolderFound(kCurrent, kCurrent).what(),
+            kShownCurrent +
+                ", the folder of bigindex and the current folder, holds none of the archives "
+                "zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after "
+                "bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.");
+}
+
+// Answers with the folders it was given, one per dialog, then cancels.
+class ScriptedDialog final : public FolderDialog {
+ public:
+  explicit ScriptedDialog(std::deque<Path> answers) : answers_(std::move(answers)) {}
+  std::optional<Path> Choose() override {
+    ++shown;
+    if (answers_.empty()) return std::nullopt;
+    Path answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  int shown = 0;
+
+ private:
+  std::deque<Path> answers_;
+};
+
+TEST(AskForDataFolderTest, AFolderThatIsNotADataFolderIsSaidSoAndTheDialogComesAgain) {
+  MemoryFileSystem files;
+  Fill(files, kProgram, Holds::kNothing);
+  Fill(files, kCurrent, Holds::kArchive);
+  ScriptedDialog dialog({kProgram, kCurrent});
+  std::vector<std::string> shown;
+  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const std::string& s) { shown.push_back(s); }),
+            kCurrent);
+  EXPECT_EQ(dialog.shown, 2);
+  EXPECT_EQ(shown, std::vector<std::string>{NotADataFolder(kProgram).what()});
+}
+
+TEST(AskForDataFolderTest, CancelGivesNothingAndShowsNothing) {
+  MemoryFileSystem files;
+  Fill(files, kProgram, Holds::kNothing);
+  ScriptedDialog dialog({kProgram});
+  int shown = 0;
+  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const std::string&) { ++shown; }), std::nullopt);
+  EXPECT_EQ(dialog.shown, 2);
+  EXPECT_EQ(shown, 1);
+}
+
+IndexFileReport Report(const char* file, IndexState state = IndexState::kUpToDate) {
+  IndexFileReport report;
+  report.file = file;
+  report.state = state;
+  return report;
+}
+
+TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
+  FolderCheck fresh;
+  fresh.index_files = {Report("zdata_03.bh"), Report("fifa.fat")};
+  fresh.lines = {"zdata_03.bh: up to date", "fifa.fat: up to date"};
+  EXPECT_EQ(CheckSummary(fresh, kCurrent),
+            "Every index file of " + kShownCurrent + " is up to date (2 files).");
+
+  FolderCheck stale;
+  stale.up_to_date = false;
+  stale.index_files = {Report("zdata_03.bh", IndexState::kMissing), Report("zdata_07.bh"),
+                       Report("fifa.fat", IndexState::kStale)};
+  stale.lines = {"zdata_03.bh: missing", "zdata_07.bh: up to date", "fifa.fat: stale at byte 0",
+                 "note: a", "note: b"};
+  EXPECT_EQ(CheckSummary(stale, kCurrent),
+            "2 index files of " + kShownCurrent +
+                " are stale or missing: zdata_03.bh, fifa.fat; run "
+                "bigindex in that folder to rebuild them.\r\r2 notes (names shared by several "
+                "entries, and the like): bigindex --check shows them in a command prompt.");
+}
+
+}  // namespace
+}  // namespace bigindex
