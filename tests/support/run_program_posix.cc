@@ -80,6 +80,32 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
   return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);
 }
 
+namespace {
+
+// An unprivileged user: uid and gid 65534.
+constexpr const char* kNobody = "65534";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+}  // namespace
+
+ProgramResult RunBigindexAsNobody(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"--reuid", kNobody,          "--regid",
+                                      kNobody,   "--clear-groups", BigindexExecutable().string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(kSetpriv, command);
+}
+
+std::string WhyNobodyCannotRunBigindex() {
+  if (::access(kSetpriv, X_OK) != 0) return "needs setpriv";
+  const ProgramResult probe = RunBigindexAsNobody({"--version"});
+  if (probe.status == 0) return "";
+  const std::string why = probe.err.empty() ? "setpriv exits with status " +
+                                                  std::to_string(probe.status)
+                                            : probe.err.substr(0, probe.err.find('\n'));
+  return "user " + std::string(kNobody) + " cannot run " + BigindexExecutable().string() +
+         " here: " + why;
+}
+
 std::string WhyNoAddressSpaceLimit() {
 #if defined(__SANITIZE_ADDRESS__)
   return "address-space limits do not work under AddressSanitizer";
