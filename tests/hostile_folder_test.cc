@@ -93,7 +93,7 @@ constexpr const char* kReadOnlyMount =
     "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && "
     "{ [ $# -eq 0 ] || exec \"$@\"; }";
 
-ProgramResult InReadOnlyMount(const Path& folder, std::vector<std::string> command) {
+ProgramResult InReadOnlyMount(const Path& folder, const std::vector<std::string>& command) {
   std::vector<std::string> arguments = {"-m", "sh", "-c", kReadOnlyMount, "sh", folder.string()};
   arguments.insert(arguments.end(), command.begin(), command.end());
   return RunCommand("/usr/bin/unshare", arguments);
