@@ -230,11 +230,15 @@ TEST(WindowsEndToEndTest, AnItalianUserReadsTheElapsedTimeWithADecimalComma) {
       << result.out;
 }
 
-// The sentence with the folder written as FOLDER/, whichever way it is named.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+}
+
+// The sentence with the folder written as FOLDER, and the separator after it
+// as '/', whichever way the folder is named.
 std::string Normalised(std::string text, const std::string& folder, char separator) {
-  const std::string from = folder + separator;
-  for (size_t at; (at = text.find(from)) != std::string::npos;)
-    text.replace(at, from.size(), "FOLDER/");
+  ReplaceAll(text, folder + separator, "FOLDER/");
+  ReplaceAll(text, folder, "FOLDER");
   return text;
 }
 
