@@ -36,12 +36,15 @@ bool AdvisedForHugePages(const std::string& flags) {
   return false;
 }
 
-bool SystemOffersHugePages() {
-  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+// Why the system gives the heap no huge pages, or "" when it may.
+std::string WhyNoHugePages() {
+  const char* const kModes = "/sys/kernel/mm/transparent_hugepage/enabled";
+  std::ifstream enabled(kModes);
   std::string modes;
-  std::getline(enabled, modes);
-  return modes.find("[always]") != std::string::npos ||
-         modes.find("[madvise]") != std::string::npos;
+  if (!std::getline(enabled, modes)) return std::string("cannot read ") + kModes;
+  if (modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos)
+    return "";
+  return "this system gives no transparent huge pages: " + modes;
 }
 
 // A catalogue's worth of memory, allocated after the advice, lies in memory
@@ -53,7 +56,7 @@ TEST(HugePageHeapTest, BlocksAllocatedAfterTheAdviceMayHaveHugePages) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
 #endif
-  if (!SystemOffersHugePages()) GTEST_SKIP() << "this system has no transparent huge pages";
+  if (const std::string why = WhyNoHugePages(); !why.empty()) GTEST_SKIP() << why;
   AdviseHugePagesForHeap();
   constexpr size_t kBytes = 8 << 20;
   auto* block = static_cast<char*>(std::malloc(kBytes));
