@@ -20,6 +20,10 @@ extern char** environ;
 namespace bigindex::testing {
 namespace {
 
+// An unprivileged user: uid and gid 65534.
+constexpr const char* kNobody = "65534";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -79,14 +83,6 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
                             std::chrono::microseconds timeout) {
   return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);
 }
-
-namespace {
-
-// An unprivileged user: uid and gid 65534.
-constexpr const char* kNobody = "65534";
-constexpr const char* kSetpriv = "/usr/bin/setpriv";
-
-}  // namespace
 
 ProgramResult RunBigindexAsNobody(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {"--reuid", kNobody,          "--regid",
