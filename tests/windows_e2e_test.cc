@@ -11,10 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -79,6 +80,43 @@ ProgramResult RunLinux(const std::vector<std::string>& arguments) {
   return testing::RunBigindex(arguments);
 }
 
+// Skips the digits at text[at]; whether there were any.
+bool SkipDigits(const std::string& text, size_t& at) {
+  const size_t start = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  return at > start;
+}
+
+// The number of the line "Tempo impiegato   N secondi." in text, or "".
+std::string ElapsedNumber(const std::string& text) {
+  const std::string start = "Tempo impiegato   ";
+  const std::string end = " secondi.";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(start) && line.ends_with(end) && line.size() > start.size() + end.size())
+      return line.substr(start.size(), line.size() - start.size() - end.size());
+  }
+  return "";
+}
+
+// Digits, then the separator and digits if fraction says so.
+bool IsDecimal(const std::string& number, size_t& at, char separator, bool fraction) {
+  if (!SkipDigits(number, at)) return false;
+  if (at < number.size() && number[at] == separator) return SkipDigits(number, ++at);
+  return !fraction;
+}
+
+// As the elapsed time is written: "0.25", "3", "3.5E-05".
+bool IsElapsedTime(const std::string& number) {
+  size_t at = 0;
+  if (!IsDecimal(number, at, '.', false)) return false;
+  if (at < number.size() && number[at] == 'E') {
+    if (++at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+    if (!SkipDigits(number, at)) return false;
+  }
+  return at == number.size();
+}
+
 // A run that completed: the completion message on stdout, nothing on stderr.
 void ExpectCompleted(const ProgramResult& result) {
   EXPECT_EQ(result.status, 0) << result.err;
@@ -86,8 +124,7 @@ void ExpectCompleted(const ProgramResult& result) {
   EXPECT_NE(result.out.find("Rigenerazione fat e bh completata con successo!!!\n"),
             std::string::npos)
       << result.out;
-  const std::regex elapsed("(^|\n)Tempo impiegato   [0-9]+([.][0-9]+)?(E[-+][0-9]+)? secondi[.]\n");
-  EXPECT_TRUE(std::regex_search(result.out, elapsed)) << result.out;
+  EXPECT_TRUE(IsElapsedTime(ElapsedNumber(result.out))) << result.out;
 }
 
 // A copy of folder beside it, for the Linux build.
@@ -225,9 +262,9 @@ TEST(WindowsEndToEndTest, AnItalianUserReadsTheElapsedTimeWithADecimalComma) {
   const testing::ScopedVariable italian("LC_ALL", "it_IT.UTF-8");
   const ProgramResult result = RunWindows({"--no-window", WindowsPath(work.path())});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(
-      std::regex_search(result.out, std::regex("\nTempo impiegato   [0-9]+,[0-9]+ secondi[.]\n")))
-      << result.out;
+  const std::string number = ElapsedNumber(result.out);
+  size_t at = 0;
+  EXPECT_TRUE(IsDecimal(number, at, ',', true) && at == number.size()) << result.out;
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
