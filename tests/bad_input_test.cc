@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/run.h"
+#include "archive/big_layout.h"
 #include "support/archive_builder.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"
@@ -91,7 +92,8 @@ TEST(BadInputTest, HostileCountInALargeArchiveClaimsNoMemoryUpFront) {
   const TempFolder folder;
   folder.Write("zdata_01.big",
                ArchiveBuilder().AddRaw("a", 0xFFFFFFFF, 1).DeclareCount(count).Build());
-  std::filesystem::resize_file(folder / "zdata_01.big", 16 + 9 * uint64_t{count});
+  std::filesystem::resize_file(folder / "zdata_01.big",
+                               kBigDirectoryStart + kBigRecordFixedBytes * uint64_t{count});
   const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("zdata_01.big: entry 1's data offset 4294967295"), std::string::npos)

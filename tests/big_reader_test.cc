@@ -93,16 +93,18 @@ TEST_F(BigReaderTest, LargeCountsAndLongNamesAreRead) {
   EXPECT_EQ(Entry(5001).Size, 3);
 }
 
-TEST_F(BigReaderTest, CapacityGrowsOnlyForLargerArchives) {
+// A smaller archive read after a larger one leaves the larger one whole.
+TEST_F(BigReaderTest, ASmallerArchiveAfterALargerOneLeavesItWhole) {
   ArchiveBuilder large;
-  for (int i = 0; i < 300; ++i) large.Add("e", {1, 2});
+  for (int i = 0; i < 300; ++i) large.Add("e" + std::to_string(i), {1, 2});
   Read(large.Build());
-  EXPECT_EQ(catalogue_.EntryCapacity(), 300);
   ArchiveBuilder smaller;
   for (int i = 0; i < 250; ++i) smaller.Add("e", {1, 2});
   ReadBig(MemoryFile(smaller.Build()), "zdata_08.big", catalogue_, 8);
-  EXPECT_EQ(catalogue_.EntryCapacity(), 300);
   EXPECT_EQ(catalogue_.EntryCount[8], 250);
+  EXPECT_EQ(catalogue_.EntryCount[kSlot], 300);
+  EXPECT_EQ(Entry(300).EntryName, "e299");
+  EXPECT_EQ(Entry(300).Size, 2);
 }
 
 TEST_F(BigReaderTest, ReadsOnlyTheDirectoryAndTheSignatures) {

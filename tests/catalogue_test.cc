@@ -16,36 +16,43 @@ std::vector<CatalogueEntry> Entries(int count, int32_t offset_base) {
   return entries;
 }
 
-TEST(CatalogueTest, StartsEmptyWithCapacity200) {
+// The writers ask every slot for entries up to the shared capacity, most of
+// which no slot stores: those read empty, from no slot's storage, and an
+// entry outside the capacity (entry 0 among them) is refused, never read.
+TEST(CatalogueTest, EntriesNoSlotStoresReadEmptyAndNoneOutsideTheCapacity) {
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
-  EXPECT_EQ(catalogue.EntryCapacity(), 200);
+  catalogue.StoreSlot(4, {0, 0, 0, 2}, Entries(2, 10));
+  const int32_t capacity = catalogue.EntryCapacity();
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    EXPECT_EQ(catalogue.EntryCount[slot], 0);
-    EXPECT_EQ(catalogue.CountBytes[slot], (Bytes4{}));
-    const CatalogueEntry& last = catalogue.Entry(slot, 200);
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(catalogue.EntryCount[slot], slot == 4 ? 2 : 0);
+    EXPECT_EQ(catalogue.CountBytes[slot], slot == 4 ? (Bytes4{0, 0, 0, 2}) : (Bytes4{}));
+    const CatalogueEntry& last = catalogue.Entry(slot, capacity);
     EXPECT_TRUE(last.EntryName.empty());
     EXPECT_FALSE(last.Compressed);
     EXPECT_EQ(last.OffsetBytes, (Bytes4{}));
+    EXPECT_EQ(catalogue.Entry(slot, 3).Offset, 0);
+    EXPECT_THROW(catalogue.Entry(slot, capacity + 1), std::out_of_range);
+    EXPECT_THROW(catalogue.Entry(slot, 0), std::out_of_range);
   }
-  EXPECT_THROW(catalogue.Entry(1, 201), std::out_of_range);
-  EXPECT_THROW(catalogue.Entry(1, 0), std::out_of_range);
+  EXPECT_EQ(catalogue.Entry(4, 2).Offset, 11);
 }
 
-TEST(CatalogueTest, CapacityGrowsForAllSlotsAndNeverShrinks) {
+// Archives come in slot order, large and small mixed: a smaller archive
+// stored after a larger one must leave every entry of the larger one where
+// the writers will ask for it.
+TEST(CatalogueTest, ASmallerSlotStoredAfterALargerOneLeavesItWhole) {
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
-  EnsureEntryCapacity(catalogue, 150);
-  EnsureEntryCapacity(catalogue, 200);
-  EXPECT_EQ(catalogue.EntryCapacity(), 200);
-
-  catalogue.StoreSlot(3, {0, 0, 0, 120}, Entries(120, 1000));
   EnsureEntryCapacity(catalogue, 500);
+  catalogue.StoreSlot(3, {0, 0, 1, 0xF4}, Entries(500, 1000));
   EnsureEntryCapacity(catalogue, 180);
-  EXPECT_EQ(catalogue.EntryCapacity(), 500);
-  EXPECT_EQ(catalogue.EntryCount[3], 120);
-  EXPECT_EQ(catalogue.Entry(3, 120).Offset, 1119);
-  EXPECT_EQ(catalogue.Entry(3, 121).Offset, 0);
+  catalogue.StoreSlot(4, {0, 0, 0, 180}, Entries(180, 7));
+  EXPECT_EQ(catalogue.EntryCount[3], 500);
+  for (int32_t n = 1; n <= 500; ++n) ASSERT_EQ(catalogue.Entry(3, n).Offset, 999 + n) << n;
+  EXPECT_EQ(catalogue.Entry(4, 180).Offset, 186);
+  EXPECT_EQ(catalogue.Entry(4, 181).Offset, 0);
   EXPECT_EQ(catalogue.Entry(97, 500).Offset, 0);
 }
 

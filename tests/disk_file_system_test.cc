@@ -235,11 +235,5 @@ TEST_F(DiskFileSystemTest, AFileIsNoTerminal) {
   std::fclose(file);
 }
 
-TEST(SystemTest, DecimalSeparatorIsAPrintableCharacter) {
-  const char separator = DecimalSeparator();
-  EXPECT_GT(separator, ' ');
-  EXPECT_LT(separator, 0x7F);
-}
-
 }  // namespace
 }  // namespace bigindex

@@ -145,22 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<FailureCase>);
 
 TEST(EndToEndTest, UnreadableArchive) {
-  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "needs setpriv as root";
+  const bool root = ::geteuid() == 0;  // root reads anything: run as nobody
+  if (const std::string why = root ? testing::WhyNobodyCannotRunBigindex() : ""; !why.empty())
+    GTEST_SKIP() << why;
   const TempFolder folder;
   folder.Write("zdata_02.big", SampleArchive(2));
   folder.Write("zdata_04.big", SampleArchive(4));
   ::chmod(folder.path().c_str(), 0777);
   ::chmod((folder / "zdata_04.big").c_str(), 0);
   const testing::FolderSnapshot before = Snapshot(folder.path());
-  std::vector<std::string> command = {"--no-window", folder.path().string()};
-  std::filesystem::path program = testing::BigindexExecutable();
-  if (::geteuid() == 0) {  // root reads anything: run as nobody
-    command.insert(command.begin(),
-                   {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
-    program = "/usr/bin/setpriv";
-  }
-  const ProgramResult result = testing::RunCommand(program, command);
+  const std::vector<std::string> arguments = {"--no-window", folder.path().string()};
+  const ProgramResult result =
+      root ? testing::RunBigindexAsNobody(arguments) : RunBigindex(arguments);
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("zdata_04.big"), std::string::npos) << result.err;
   EXPECT_EQ(Snapshot(folder.path()), before);

@@ -12,16 +12,22 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "app/run.h"
+#include "archive/big_layout.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
+#include "support/case_name.h"
 #include "support/error_of.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"
 #include "support/run_program.h"
+#include "support/scoped.h"
 #include "support/temp_folder.h"
 
 namespace bigindex {
@@ -43,18 +49,20 @@ using testing::TempFolder;
 
 using Path = std::filesystem::path;
 
-// An unprivileged user, for whom permission bits count (they do not for root).
-constexpr const char* kNobody = "65534";
+// Each case's set-up: what a run should meet, or why this machine cannot make
+// it (a reason that names what is missing or refused); "" when it is made.
+using SetUp = std::function<std::string(const TempFolder&)>;
 
-ProgramResult RunAsNobody(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"--reuid", kNobody,          "--regid",
-                                      kNobody,   "--clear-groups", BigindexExecutable().string()};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunCommand("/usr/bin/setpriv", command);
+// A set-up step that should never fail: a failure is the test's, not the machine's.
+void Must(bool done, const std::string& what) {
+  if (!done) throw std::system_error(errno, std::generic_category(), what);
 }
 
-bool NobodyCanRunTheProgram() {
-  return ::access("/usr/bin/setpriv", X_OK) == 0 && RunAsNobody({"--version"}).status == 0;
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string WhyNoDevice(const Path& path) {
+  if (::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) return "";
+  return "cannot make a device here: " + std::string(std::strerror(errno));
 }
 
 void MakeSocket(const Path& path) {
@@ -62,26 +70,81 @@ void MakeSocket(const Path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
+  Must(bound, "bind " + path.string());
 }
 
-// chattr works only where the file system keeps attributes.
-bool Chattr(const char* flags, const Path& path) {
-  return RunCommand("/usr/bin/chattr", {flags, path.string()}).status == 0;
+// chattr works only where the file system keeps attributes, and where the
+// capability to set them has not been taken away.
+std::string WhyNoAttributes(const char* flags, const Path& path) {
+  if (::access("/usr/bin/chattr", X_OK) != 0) return "needs chattr";
+  const ProgramResult chattr = RunCommand("/usr/bin/chattr", {flags, path.string()});
+  if (chattr.status == 0) return "";
+  return std::string("chattr ") + flags + " is refused here: " + FirstLine(chattr.err);
+}
+void ClearAttributes(const char* flags, const Path& path) {
+  if (::access("/usr/bin/chattr", X_OK) == 0) RunCommand("/usr/bin/chattr", {flags, path.string()});
+}
+
+// The script that mounts the folder ($1) read-only in a mount namespace of
+// its own, then runs the rest of its arguments, if any.
+constexpr const char* kReadOnlyMount =
+    "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && "
+    "{ [ $# -eq 0 ] || exec \"$@\"; }";
+
+ProgramResult InReadOnlyMount(const Path& folder, const std::vector<std::string>& command) {
+  std::vector<std::string> arguments = {"-m", "sh", "-c", kReadOnlyMount, "sh", folder.string()};
+  arguments.insert(arguments.end(), command.begin(), command.end());
+  return RunCommand("/usr/bin/unshare", arguments);
+}
+
+// unshare may be refused (a chroot cannot change its root's propagation; a
+// container may lack the capability), and so may the mounts.
+std::string WhyNoReadOnlyMount(const TempFolder& folder) {
+  if (::access("/usr/bin/unshare", X_OK) != 0) return "needs unshare";
+  const ProgramResult probe = InReadOnlyMount(folder.path(), {});
+  if (probe.status == 0) return "";
+  return "cannot mount a folder read-only here: " + FirstLine(probe.err);
+}
+
+// A folder that nobody may enter and read, and write in as mode says.
+SetUp OpenToNobody(mode_t mode, std::function<void(const TempFolder&)> more = {}) {
+  return [mode, more](const TempFolder& folder) {
+    if (std::string why = testing::WhyNobodyCannotRunBigindex(); !why.empty()) return why;
+    if (more) more(folder);
+    Must(::chmod(folder.path().c_str(), mode) == 0, "chmod " + folder.path().string());
+    return std::string();
+  };
+}
+
+void AddArchiveOnlyRootReads(const TempFolder& folder) {
+  folder.Write("zdata_03.big", SampleArchive(3));
+  Must(::chmod((folder / "zdata_03.big").c_str(), 0600) == 0, "chmod zdata_03.big");
+}
+
+// A set-up that this machine can always make.
+SetUp Always(std::function<void(const TempFolder&)> make) {
+  return [make](const TempFolder& folder) {
+    make(folder);
+    return std::string();
+  };
 }
 
 struct Failure {
   const char* what;
-  std::function<void(const TempFolder&)> make;  // may GTEST_SKIP
+  SetUp make;
   std::function<ProgramResult(const TempFolder&)> run;
   std::string message;  // what stderr must hold; FOLDER stands for the folder
+  // Undoes what make did that would outlive the folder; runs whatever happens.
   std::function<void(const TempFolder&)> undo = [](const TempFolder&) {};
 };
 
+void PrintTo(const Failure& c, std::ostream* out) { *out << c.what; }
+
 ProgramResult RunIn(const TempFolder& folder) { return RunBigindexIn(folder.path()); }
 ProgramResult RunInAsNobody(const TempFolder& folder) {
-  return RunAsNobody({"--no-window", folder.path().string()});
+  return testing::RunBigindexAsNobody({"--no-window", folder.path().string()});
 }
 ProgramResult CheckIn(const TempFolder& folder) {
   return RunBigindex({"--check", folder.path().string()});
@@ -91,122 +154,93 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
 }
 
-// A folder that nobody may enter and read, but not write.
-void OpenToNobody(const TempFolder& folder, mode_t mode) {
-  ASSERT_EQ(::chmod(folder.path().c_str(), mode), 0);
+class HostileFailureTest : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(HostileFailureTest, IsOneSentenceAndChangesNothing) {
+  const Failure& c = GetParam();
+  const TempFolder folder;
+  const testing::AtExit undo([&] { c.undo(folder); });  // before the folder goes
+  folder.Write("zdata_01.big", SampleArchive(1));
+  folder.Write("zdata_01.bh", {1, 2, 3});
+  folder.Write("fifa.fat", {4, 5, 6});
+  if (const std::string why = c.make(folder); !why.empty()) GTEST_SKIP() << why;
+  const FolderSnapshot before = Snapshot(folder.path());
+  const ProgramResult result = c.run(folder);
+  std::string message = c.message;
+  Replace(message, "FOLDER", folder.path().string());
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
-TEST(HostileFolderTest, EveryFailureIsOneSentenceAndChangesNothing) {
-  const bool nobody = NobodyCanRunTheProgram();
-  const Failure cases[] = {
-      {"dangling link at an archive's name",
-       [](const TempFolder& f) {
-         std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big");
-       },
-       RunIn, "Cannot read FOLDER/zdata_03.big: it is a link to a file that is not there"},
-      {"link loop at an archive's name",
-       [](const TempFolder& f) {
-         std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
-       },
-       RunIn, "Cannot examine FOLDER/zdata_03.big: Too many levels of symbolic links."},
-      {"FIFO at an archive's name",
-       [](const TempFolder& f) { ASSERT_EQ(::mkfifo((f / "zdata_03.big").c_str(), 0644), 0); },
-       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file but a FIFO"},
-      {"device at an archive's name",
-       [](const TempFolder& f) {
-         ASSERT_EQ(::mknod((f / "zdata_03.big").c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
-       },
-       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
-      {"socket at an archive's name", [](const TempFolder& f) { MakeSocket(f / "zdata_03.big"); },
-       RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
-      {"archive the user may not read",
-       [&](const TempFolder& f) {
-         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
-         f.Write("zdata_03.big", SampleArchive(3));
-         ::chmod((f / "zdata_03.big").c_str(), 0600);
-         OpenToNobody(f, 0777);
-       },
-       RunInAsNobody, "Cannot open FOLDER/zdata_03.big: Permission denied."},
-      {"immutable fifa.fat",
-       [](const TempFolder& f) {
-         if (!Chattr("+i", f / "fifa.fat")) GTEST_SKIP() << "no file attributes here";
-       },
-       RunIn, "FOLDER/fifa.fat is marked immutable or append-only, so it cannot be replaced",
-       [](const TempFolder& f) { Chattr("-i", f / "fifa.fat"); }},
-      {"append-only .bh",
-       [](const TempFolder& f) {
-         if (!Chattr("+a", f / "zdata_01.bh")) GTEST_SKIP() << "no file attributes here";
-       },
-       RunIn, "FOLDER/zdata_01.bh is marked immutable or append-only",
-       [](const TempFolder& f) { Chattr("-a", f / "zdata_01.bh"); }},
-      {"index file of another user in a sticky folder",
-       [&](const TempFolder& f) {
-         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
-         OpenToNobody(f, 01777);
-       },
-       RunInAsNobody, "FOLDER/zdata_01.bh belongs to another user"},
-      {"folder the user may not write",
-       [&](const TempFolder& f) {
-         if (!nobody) GTEST_SKIP() << "needs setpriv and a program nobody may run";
-         OpenToNobody(f, 0755);
-       },
-       RunInAsNobody, "Cannot write in FOLDER: this user may not create files there"},
-      {"read-only file system",
-       [](const TempFolder&) {
-         if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs unshare";
-       },
-       [](const TempFolder& f) {
-         const std::string folder = f.path().string();
-         return RunCommand("/usr/bin/unshare",
-                           {"-m", "sh", "-c",
-                            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
-                            "exec \"$0\" --no-window \"$1\"",
-                            BigindexExecutable().string(), folder});
-       },
-       "Cannot write in FOLDER: it lies on a read-only file system"},
-      {"folder argument that names a file", [](const TempFolder&) {},
-       [](const TempFolder& f) { return RunBigindexIn(f / "zdata_01.big"); },
-       "Cannot use FOLDER/zdata_01.big: it is a file, not a folder"},
-      {"folder argument that is a dangling link",
-       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
-       [](const TempFolder& f) { return RunBigindexIn(f / "data"); },
-       "Cannot use FOLDER/data: there is no such folder."},
-      {"--check of a dangling link",
-       [](const TempFolder& f) { std::filesystem::create_symlink("/media/usb/data", f / "data"); },
-       [](const TempFolder& f) {
-         return RunBigindex({"--check", (f / "data").string()});
-       },
-       "Cannot use FOLDER/data: there is no such folder."},
-      {"folder with no archive and no fifa.fat",
-       [](const TempFolder& f) { std::filesystem::create_directory(f / "empty"); },
-       [](const TempFolder& f) { return RunBigindexIn(f / "empty"); },
-       "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; is it the game's "
-       "data folder?"},
-      {"empty folder argument", [](const TempFolder&) {},
-       [](const TempFolder&) {
-         return RunBigindex({"--no-window", ""});
-       },
-       "bigindex: An empty folder name was given; see bigindex --help."},
-  };
-  for (const Failure& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TempFolder folder;
-    folder.Write("zdata_01.big", SampleArchive(1));
-    folder.Write("zdata_01.bh", {1, 2, 3});
-    folder.Write("fifa.fat", {4, 5, 6});
-    c.make(folder);
-    if (::testing::Test::IsSkipped()) continue;
-    const FolderSnapshot before = Snapshot(folder.path());
-    const ProgramResult result = c.run(folder);
-    c.undo(folder);
-    std::string message = c.message;
-    Replace(message, "FOLDER", folder.path().string());
-    EXPECT_EQ(result.status, 2) << result.err;
-    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(Snapshot(folder.path()), before);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    HostileFolderTest, HostileFailureTest,
+    ::testing::Values(
+        Failure{"dangling link at an archive's name", Always([](const TempFolder& f) {
+                  std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big");
+                }),
+                RunIn, "Cannot read FOLDER/zdata_03.big: it is a link to a file that is not there"},
+        Failure{"link loop at an archive's name", Always([](const TempFolder& f) {
+                  std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
+                }),
+                RunIn, "Cannot examine FOLDER/zdata_03.big: Too many levels of symbolic links."},
+        Failure{"FIFO at an archive's name", Always([](const TempFolder& f) {
+                  Must(::mkfifo((f / "zdata_03.big").c_str(), 0644) == 0, "mkfifo");
+                }),
+                RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file but a FIFO"},
+        Failure{"device at an archive's name",
+                [](const TempFolder& f) { return WhyNoDevice(f / "zdata_03.big"); }, RunIn,
+                "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+        Failure{"socket at an archive's name",
+                Always([](const TempFolder& f) { MakeSocket(f / "zdata_03.big"); }), RunIn,
+                "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+        Failure{"archive the user may not read", OpenToNobody(0777, AddArchiveOnlyRootReads),
+                RunInAsNobody, "Cannot open FOLDER/zdata_03.big: Permission denied."},
+        Failure{"immutable fifa.fat",
+                [](const TempFolder& f) { return WhyNoAttributes("+i", f / "fifa.fat"); }, RunIn,
+                "FOLDER/fifa.fat is marked immutable or append-only, so it cannot be replaced",
+                [](const TempFolder& f) { ClearAttributes("-i", f / "fifa.fat"); }},
+        Failure{"append-only .bh",
+                [](const TempFolder& f) { return WhyNoAttributes("+a", f / "zdata_01.bh"); }, RunIn,
+                "FOLDER/zdata_01.bh is marked immutable or append-only",
+                [](const TempFolder& f) { ClearAttributes("-a", f / "zdata_01.bh"); }},
+        Failure{"index file of another user in a sticky folder", OpenToNobody(01777), RunInAsNobody,
+                "FOLDER/zdata_01.bh belongs to another user"},
+        Failure{"folder the user may not write", OpenToNobody(0755), RunInAsNobody,
+                "Cannot write in FOLDER: this user may not create files there"},
+        Failure{"read-only file system", WhyNoReadOnlyMount,
+                [](const TempFolder& f) {
+                  return InReadOnlyMount(
+                      f.path(), {BigindexExecutable().string(), "--no-window", f.path().string()});
+                },
+                "Cannot write in FOLDER: it lies on a read-only file system"},
+        Failure{"folder argument that names a file", Always([](const TempFolder&) {}),
+                [](const TempFolder& f) { return RunBigindexIn(f / "zdata_01.big"); },
+                "Cannot use FOLDER/zdata_01.big: it is a file, not a folder"},
+        Failure{"folder argument that is a dangling link", Always([](const TempFolder& f) {
+                  std::filesystem::create_symlink("/media/usb/data", f / "data");
+                }),
+                [](const TempFolder& f) { return RunBigindexIn(f / "data"); },
+                "Cannot use FOLDER/data: there is no such folder."},
+        Failure{"--check of a dangling link", Always([](const TempFolder& f) {
+                  std::filesystem::create_symlink("/media/usb/data", f / "data");
+                }),
+                [](const TempFolder& f) {
+                  return RunBigindex({"--check", (f / "data").string()});
+                },
+                "Cannot use FOLDER/data: there is no such folder."},
+        Failure{"folder with no archive and no fifa.fat",
+                Always([](const TempFolder& f) { std::filesystem::create_directory(f / "empty"); }),
+                [](const TempFolder& f) { return RunBigindexIn(f / "empty"); },
+                "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; is it the "
+                "game's data folder?"},
+        Failure{"empty folder argument", Always([](const TempFolder&) {}),
+                [](const TempFolder&) {
+                  return RunBigindex({"--no-window", ""});
+                },
+                "bigindex: An empty folder name was given; see bigindex --help."}),
+    testing::CaseName<Failure>);
 
 // A FIFO put where an archive was, after the run looked: opening it must not
 // wait for a writer that never comes.
@@ -245,7 +279,8 @@ TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
   for (int slot = 1; slot <= 11; ++slot) {
     const std::string name = ArchiveName(slot);
     folder.Write(name, ArchiveBuilder().DeclareCount(count).Build());
-    std::filesystem::resize_file(folder / name, 16 + 9 * uint64_t{count});
+    std::filesystem::resize_file(folder / name,
+                                 kBigDirectoryStart + kBigRecordFixedBytes * uint64_t{count});
   }
   const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);

@@ -17,8 +17,23 @@ void ExpectRect(const PixelRect& rect, int left, int top, int width, int height)
 TEST(WindowGeometryTest, LayoutAtStandardDensity) {
   ExpectRect(WindowRect(96), 0, 0, 532, 140);
   ExpectRect(TrackRect(96), 80, 24, 425, 25);  // x 80 to 504, y 24 to 48
-  EXPECT_EQ(kWindowWidthTwips, 532 * kTwipsPerPixel);
-  EXPECT_EQ(kWindowHeightTwips, 140 * kTwipsPerPixel);
+}
+
+// A full bar covers the track exactly, and the track lies inside the window,
+// at every density: a fill rounded apart from the track would stop short of
+// its end or spill past it.
+TEST(WindowGeometryTest, AFullBarCoversTheTrackInsideTheWindow) {
+  for (const int dots_per_inch : {96, 120, 144, 168, 192, 288}) {
+    SCOPED_TRACE(dots_per_inch);
+    const PixelRect window = WindowRect(dots_per_inch);
+    const PixelRect track = TrackRect(dots_per_inch);
+    ExpectRect(FillRect(float(kTrackWidthTwips), dots_per_inch), track.left, track.top, track.width,
+               track.height);
+    EXPECT_GT(track.left, 0);
+    EXPECT_GT(track.top, 0);
+    EXPECT_LT(track.left + track.width, window.width);
+    EXPECT_LT(track.top + track.height, window.height);
+  }
 }
 
 // The fill after the run's last step, for the archive counts whose step

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "archive/big_layout.h"
 #include "archive/compression.h"
 #include "archive/name_hash.h"
 #include "archive/read_plan.h"
@@ -13,10 +14,6 @@
 namespace bigindex {
 namespace {
 
-constexpr uint64_t kCountPosition = 8;
-constexpr uint64_t kLeastArchiveBytes = kCountPosition + 4;  // a shorter one holds no entries
-constexpr uint64_t kDirectoryPosition = 16;
-constexpr uint64_t kMinimumRecordBytes = 9;  // offset, size and the name's zero byte
 // The entry index in fifa.fat has three bytes.
 constexpr int64_t kMaxEntriesPerArchive = int64_t{1} << 24;
 // More than real archives hold; beyond it the directory grows as it is read.
@@ -34,7 +31,7 @@ class DirectoryCursor {
     window_.clear();  // it may hold another archive's bytes
   }
 
-  // The directory holds count records from kDirectoryPosition on, which are
+  // The directory holds count records from kBigDirectoryStart on, which are
   // then read in order, each announced by BeginRecord.
   void Start(int32_t count) {
     count_ = count;
@@ -80,8 +77,8 @@ class DirectoryCursor {
   uint64_t ExpectedRemaining(uint64_t position) const {
     const uint64_t done = uint64_t(records_begun_ - 1);
     const uint64_t mean =
-        done == 0 ? kMinimumRecordBytes : (record_start_ - kDirectoryPosition + done - 1) / done;
-    const uint64_t from_record = std::max(mean, kMinimumRecordBytes) * uint64_t(count_ - done);
+        done == 0 ? kBigRecordFixedBytes : (record_start_ - kBigDirectoryStart + done - 1) / done;
+    const uint64_t from_record = std::max(mean, kBigRecordFixedBytes) * uint64_t(count_ - done);
     return from_record - std::min(from_record, position - record_start_);
   }
 
@@ -90,7 +87,7 @@ class DirectoryCursor {
   uint64_t window_start_ = 0;
   int32_t count_ = 0;
   int32_t records_begun_ = 0;
-  uint64_t record_start_ = kDirectoryPosition;
+  uint64_t record_start_ = kBigDirectoryStart;
 };
 
 class ArchiveReader {
@@ -103,7 +100,7 @@ class ArchiveReader {
   }
 
   int32_t ReadCount(Bytes4& count_bytes) {
-    file_.ReadAt(kCountPosition, count_bytes);
+    file_.ReadAt(kBigCountStart, count_bytes);
     const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
     if (!count) Fail("the entry count " + Unsigned(count_bytes) + " is too large");
     if (*count == 0) return 0;
@@ -112,7 +109,7 @@ class ArchiveReader {
            std::to_string(kMaxEntriesPerArchive) +
            " entries that fifa.fat can index in one archive");
     }
-    const uint64_t least_bytes = kDirectoryPosition + kMinimumRecordBytes * uint64_t(*count);
+    const uint64_t least_bytes = kBigDirectoryStart + kBigRecordFixedBytes * uint64_t(*count);
     if (least_bytes > file_.Size()) {
       Fail("the entry count " + std::to_string(*count) + " is too large for the file: " +
            std::to_string(*count) + " entries need at least " + std::to_string(least_bytes) +
@@ -127,7 +124,7 @@ class ArchiveReader {
     std::vector<CatalogueEntry> entries;
     entries.reserve(std::min(size_t(count), kEntriesReservedAtOnce));
     cursor_.Start(count);
-    uint64_t position = kDirectoryPosition;
+    uint64_t position = kBigDirectoryStart;
     for (int32_t n = 1; n <= count; ++n) position = ReadRecord(n, position, entries.emplace_back());
     return entries;
   }
@@ -201,16 +198,17 @@ class ArchiveReader {
   // Decodes the record of entry n at position; returns the next record's.
   uint64_t ReadRecord(int32_t n, uint64_t position, CatalogueEntry& entry) {
     cursor_.BeginRecord(position);
-    const std::span<const uint8_t> fixed = cursor_.View(position, 8);
-    if (fixed.size() < 8) {
-      Fail(EntryPossessive(n) + "record needs byte " + std::to_string(position + 7) +
-           ", but the file has " + std::to_string(file_.Size()) + " bytes");
+    const std::span<const uint8_t> numbers = cursor_.View(position, kBigNameInRecord);
+    if (numbers.size() < kBigNameInRecord) {
+      Fail(EntryPossessive(n) + "record needs byte " +
+           std::to_string(position + kBigNameInRecord - 1) + ", but the file has " +
+           std::to_string(file_.Size()) + " bytes");
     }
-    std::copy_n(fixed.begin(), 4, entry.OffsetBytes.begin());
-    std::copy_n(fixed.begin() + 4, 4, entry.SizeBytes.begin());
-    entry.Offset = DecodeField(n, "data offset", entry.OffsetBytes, position);
-    entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + 4);
-    const uint64_t name_position = position + 8;
+    std::copy_n(numbers.begin() + kBigOffsetInRecord, kBigNumberBytes, entry.OffsetBytes.begin());
+    std::copy_n(numbers.begin() + kBigSizeInRecord, kBigNumberBytes, entry.SizeBytes.begin());
+    entry.Offset = DecodeField(n, "data offset", entry.OffsetBytes, position + kBigOffsetInRecord);
+    entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + kBigSizeInRecord);
+    const uint64_t name_position = position + kBigNameInRecord;
     const std::span<const uint8_t> name = FindName(n, name_position);
     entry.EntryName = names_.Store({reinterpret_cast<const char*>(name.data()), name.size()});
     entry.NameHash = NameHash(entry.EntryName);
@@ -265,7 +263,7 @@ void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
 
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot, ReadBuffers& buffers) {
-  if (file.Size() < kLeastArchiveBytes) return;
+  if (file.Size() < kBigLeastArchiveBytes) return;
   ArchiveReader reader(file, archive_name, buffers);
   Bytes4 count_bytes{};
   const int32_t count = reader.ReadCount(count_bytes);
@@ -276,11 +274,12 @@ void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
 }
 
 int64_t DeclaredEntryCount(const RandomAccessFile& file) {
-  if (file.Size() < kLeastArchiveBytes) return 0;
+  if (file.Size() < kBigLeastArchiveBytes) return 0;
   Bytes4 count_bytes{};
-  file.ReadAt(kCountPosition, count_bytes);
+  file.ReadAt(kBigCountStart, count_bytes);
   const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
-  if (!count || kDirectoryPosition + kMinimumRecordBytes * uint64_t(*count) > file.Size()) return 0;
+  if (!count || kBigDirectoryStart + kBigRecordFixedBytes * uint64_t(*count) > file.Size())
+    return 0;
   return *count;
 }
 

@@ -1,16 +1,12 @@
 #include "archive/cut_short.h"
 
+#include "archive/big_layout.h"
+
 namespace bigindex {
-namespace {
-
-// The count's last byte: a shorter file has no directory to read.
-constexpr uint64_t kLeastDirectoryBytes = 12;
-
-}  // namespace
 
 std::optional<std::string> DescribeCutShort(const ArchiveCatalogue& catalogue, int slot,
                                             uint64_t file_size) {
-  if (file_size > 0 && file_size < kLeastDirectoryBytes) {
+  if (file_size > 0 && file_size < kBigLeastArchiveBytes) {
     return "is only " + std::to_string(file_size) +
            " bytes long, too short to hold a directory, so it is indexed with no entries";
   }

@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/change_errors_win32.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/handle_io_win32.h"
 #include "platform/parallel_reads_win32.h"
 #include "platform/retry_win32.h"
+#include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -307,15 +310,8 @@ class Win32FileSystem final : public FileSystem {
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMostBytesPerCall));
-      DWORD put = 0;
-      if (!::WriteFile(handle.get(), bytes.data() + done, wanted, &put, nullptr)) {
-        ThrowSystemError("write", path, ::GetLastError());
-      }
-      if (put == 0) ThrowSystemError("write", path, ERROR_WRITE_FAULT);
-      done += put;
+    if (const ErrorCode error = WriteFully(handle.get(), bytes)) {
+      ThrowSystemError("write", path, error);
     }
     if (!::FlushFileBuffers(handle.get())) ThrowSystemError("flush", path, ::GetLastError());
     if (!handle.Close()) ThrowSystemError("close", path, ::GetLastError());

@@ -19,27 +19,6 @@ constexpr SIZE_T kWorkerStackBytes = 64 * 1024;
 
 }  // namespace
 
-ErrorCode FileEndedCode() { return ERROR_HANDLE_EOF; }
-
-// Where each thread has a handle of its own, the file pointer is the offset of
-// a read, as in pread.
-ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out) {
-  size_t done = 0;
-  while (done < out.size()) {
-    LARGE_INTEGER position;
-    position.QuadPart = LONGLONG(offset + done);
-    const DWORD wanted = DWORD(std::min<size_t>(out.size() - done, kMostBytesPerCall));
-    DWORD got = 0;
-    if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) ||
-        !::ReadFile(handle, out.data() + done, wanted, &got, nullptr)) {
-      return ::GetLastError();
-    }
-    if (got == 0) return ERROR_HANDLE_EOF;
-    done += got;
-  }
-  return 0;
-}
-
 // The reads of one ReadMany, claimed one by one in the order given.
 struct Batch {
   const void* file;

@@ -1,28 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <span>
 
 #include "platform/file_system.h"
+#include "platform/handle_io_win32.h"
 
 namespace bigindex {
-
-// Windows' own types, without windows.h: a HANDLE and a DWORD error code.
-using FileHandle = void*;
-using ErrorCode = unsigned long;
-
-// The most that one ReadFile or WriteFile call is asked to move.
-constexpr uint32_t kMostBytesPerCall = uint32_t(1) << 30;
-
-// The code a read returns when the file ended before all its bytes.
-ErrorCode FileEndedCode();
-
-// Reads out.size() bytes at offset through a synchronous handle, moving its
-// file pointer: one thread at a time may read through a handle. Returns 0, or
-// the error code of the first call that failed (FileEndedCode() when the file
-// ends first).
-ErrorCode ReadFully(FileHandle handle, uint64_t offset, std::span<uint8_t> out);
 
 // Threads that read batches of requests with the calling thread, so that a
 // disk has many reads in flight. Windows carries out one read at a time on a

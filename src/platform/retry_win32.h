@@ -1,27 +1,12 @@
 #pragma once
 
-// Windows only: which refusals to create, rename or remove a file pass by
-// themselves, and the file services that try those again.
+// Windows only: the file services that try changes again.
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "platform/file_system.h"
 
 namespace bigindex {
-
-// "Cannot <doing> <path>: <the system's reason>."
-std::string SystemErrorMessage(const std::string& doing, const std::filesystem::path& path,
-                               unsigned long error);
-
-// Throws the error of a failed create, rename or removal of path (other: the
-// rename's source). A sharing or lock violation passes by itself
-// (PassingError). So does "access denied" unless it has a lasting cause: a
-// read-only file, or a folder that refuses the account new files, which gets
-// the no-write-access sentence. Anything else is a plain Error.
-[[noreturn]] void ThrowChangeError(const std::string& doing, const std::filesystem::path& path,
-                                   unsigned long error, const std::filesystem::path& other = {});
 
 // files, trying changes again while another program holds the file; or files
 // alone when the environment variable BIGINDEX_TEST_NO_RETRIES is set, which

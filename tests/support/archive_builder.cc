@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/big_layout.h"
 #include "catalogue/byte_order.h"
 
 namespace bigindex::testing {
@@ -20,7 +21,7 @@ void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 }
 
 std::vector<uint8_t> WithCount(std::vector<uint8_t> archive, uint32_t count) {
-  PutBigEndian32(archive, 8, count);
+  PutBigEndian32(archive, kBigCountStart, count);
   return archive;
 }
 
@@ -41,8 +42,8 @@ ArchiveBuilder& ArchiveBuilder::DeclareCount(uint32_t count) {
 }
 
 size_t ArchiveBuilder::RecordPosition(size_t n) const {
-  size_t position = 16;
-  for (size_t i = 0; i + 1 < n; ++i) position += 9 + entries_[i].name.size();
+  size_t position = kBigDirectoryStart;
+  for (size_t i = 0; i + 1 < n; ++i) position += kBigRecordFixedBytes + entries_[i].name.size();
   return position;
 }
 
@@ -51,7 +52,7 @@ std::vector<uint8_t> ArchiveBuilder::Build() const {
   std::vector<uint8_t> bytes = {'B', 'I', 'G', 'F'};
   AppendBigEndian32(bytes, 0);  // the archive's length, filled in below
   AppendBigEndian32(bytes, count_declared_ ? declared_count_ : uint32_t(entries_.size()));
-  AppendBigEndian32(bytes, uint32_t(directory_end));
+  AppendBigEndian32(bytes, uint32_t(directory_end));  // the header's length
   size_t data_position = directory_end;
   for (const Entry& entry : entries_) {
     AppendBigEndian32(bytes, entry.raw ? entry.offset : uint32_t(data_position));
@@ -62,7 +63,7 @@ std::vector<uint8_t> ArchiveBuilder::Build() const {
   }
   for (const Entry& entry : entries_)
     bytes.insert(bytes.end(), entry.data.begin(), entry.data.end());
-  PutBigEndian32(bytes, 4, uint32_t(bytes.size()));
+  PutBigEndian32(bytes, kBigLengthStart, uint32_t(bytes.size()));
   return bytes;
 }
 

@@ -31,6 +31,14 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
 // beside the tests.
 std::filesystem::path BigindexExecutable();
 
+// Why bigindex cannot be run here as an unprivileged user, for whom
+// permission bits count as they do not for root (no setpriv, no right to
+// change user, a program that user may not reach), or "" when it can.
+std::string WhyNobodyCannotRunBigindex();
+
+// Runs bigindex with the arguments as that user.
+ProgramResult RunBigindexAsNobody(const std::vector<std::string>& arguments);
+
 // Why a run in a small address space cannot be had here (no prlimit, or
 // AddressSanitizer, which reserves terabytes), or "" when it can.
 std::string WhyNoAddressSpaceLimit();

@@ -20,6 +20,10 @@ extern char** environ;
 namespace bigindex::testing {
 namespace {
 
+// An unprivileged user: uid and gid 65534.
+constexpr const char* kNobody = "65534";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -78,6 +82,24 @@ ProgramResult RunBigindex(const std::vector<std::string>& arguments) {
 ProgramResult RunBigindexIn(const std::filesystem::path& folder,
                             std::chrono::microseconds timeout) {
   return RunCommand(BigindexExecutable(), {"--no-window", folder.string()}, timeout);
+}
+
+ProgramResult RunBigindexAsNobody(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"--reuid", kNobody,          "--regid",
+                                      kNobody,   "--clear-groups", BigindexExecutable().string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(kSetpriv, command);
+}
+
+std::string WhyNobodyCannotRunBigindex() {
+  if (::access(kSetpriv, X_OK) != 0) return "needs setpriv";
+  const ProgramResult probe = RunBigindexAsNobody({"--version"});
+  if (probe.status == 0) return "";
+  const std::string why = probe.err.empty() ? "setpriv exits with status " +
+                                                  std::to_string(probe.status)
+                                            : probe.err.substr(0, probe.err.find('\n'));
+  return "user " + std::string(kNobody) + " cannot run " + BigindexExecutable().string() +
+         " here: " + why;
 }
 
 std::string WhyNoAddressSpaceLimit() {

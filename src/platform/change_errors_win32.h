@@ -1,0 +1,19 @@
+#pragma once
+
+// Windows only: which refusals to create, rename or remove a file pass by
+// themselves, and which last.
+
+#include <filesystem>
+#include <string>
+
+namespace bigindex {
+
+// Throws the error of a failed create, rename or removal of path (other: the
+// rename's source). A sharing or lock violation passes by itself
+// (PassingError). So does "access denied" unless it has a lasting cause: a
+// read-only file, or a folder that refuses the account new files, which gets
+// the no-write-access sentence. Anything else is a plain Error.
+[[noreturn]] void ThrowChangeError(const std::string& doing, const std::filesystem::path& path,
+                                   unsigned long error, const std::filesystem::path& other = {});
+
+}  // namespace bigindex
