@@ -26,7 +26,7 @@ class FolderCheckTest : public ::testing::Test {
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
     const FoundArchives found = OpenArchives(files_, kFolder);
-    for (IndexImage& image : BuildImages(kFolder, found, catalogue, [](int) {}).images)
+    for (IndexImage& image : BuildImages(found, catalogue, [](int) {}).images)
       files_.files[image.path] = std::move(image.bytes);
   }
 

@@ -17,6 +17,7 @@
 #include "app/window.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/stop_requests.h"
 #include "platform/system.h"
 
 #ifndef BIGINDEX_VERSION
@@ -103,15 +104,21 @@ int RunProgram(const std::vector<std::string>& arguments) {
   }
   if (line.check) return RunReport(line, "check", Check);
   if (line.list) return RunReport(line, "list", List);
-  const std::unique_ptr<Progress> display = OpenDisplay(line);
+  std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
-  return StatusOf(
+  WatchStopRequests();
+  const int status = StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const std::filesystem::path folder = WorkFolder(line);
         return Form_Load(*files, folder, progress, VirtualStoreFolder(folder));
       },
       [&](const std::string& message) { progress.ShowError(message); });
+  if (status == kFailure && StopRequested()) {
+    display.reset();
+    EndAsRequested();
+  }
+  return status;
 }
 
 }  // namespace bigindex

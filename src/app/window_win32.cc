@@ -7,6 +7,7 @@
 #include "app/text_progress.h"
 #include "app/window.h"
 #include "app/window_geometry.h"
+#include "platform/stop_requests_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -84,6 +85,12 @@ class Win32Window final : public Progress {
         return 1;  // the picture covers the whole client area
       case WM_CLOSE:
         return 0;  // a run cannot be stopped; the window goes when the program ends
+      case WM_QUERYENDSESSION:
+        // A log-off or shutdown, which the console's events do not bring to a
+        // program with a window. The run, which sees this only between
+        // archives, before it writes anything, stops at once.
+        RequestStop();
+        return TRUE;
       default:
         return ::DefWindowProcW(window, message, wparam, lparam);
     }
