@@ -130,10 +130,10 @@ TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
   std::sort(spellings[4].begin(), spellings[4].end());
   using Paths = std::vector<std::filesystem::path>;
   EXPECT_EQ(spellings, (std::vector<Paths>{{"zdata_01.big"},
-                                          {"zdata_02.big"},
-                                          {},
-                                          {"ZDATA_04.BIG"},
-                                          {"Zdata_05.big", "zdata_05.BIG"}}));
+                                           {"zdata_02.big"},
+                                           {},
+                                           {"ZDATA_04.BIG"},
+                                           {"Zdata_05.big", "zdata_05.BIG"}}));
   const std::string missing = ErrorOf([&] { files_->Spellings(folder_ / "gone", names); });
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }

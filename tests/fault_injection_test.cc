@@ -92,7 +92,8 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       ASSERT_TRUE(failing->Failed());
       // Only what fails once every file is replaced (the folder's flush, the
       // removal of an old file's copy) lets the run succeed, with a warning.
-      const bool all_replaced = failing->RenamesBeforeFailure() == counting->Calls(FailingPosixCalls::kRename);
+      const bool all_replaced =
+          failing->RenamesBeforeFailure() == counting->Calls(FailingPosixCalls::kRename);
       EXPECT_EQ(status, all_replaced ? 0 : 2);
       EXPECT_EQ(failed.completion.empty(), !all_replaced);
       const std::string& message = all_replaced ? failed.warnings.at(0) : failed.error;

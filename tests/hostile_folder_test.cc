@@ -353,7 +353,7 @@ class ChangingArchives final : public FileSystem {
 
   PathKind Examine(const Path& path) override { return disk_->Examine(path); }
   std::vector<std::vector<Path>> Spellings(const Path& folder,
-                                          std::span<const Path> names) override {
+                                           std::span<const Path> names) override {
     return disk_->Spellings(folder, names);
   }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }

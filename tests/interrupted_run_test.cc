@@ -63,9 +63,9 @@ enum class Left { kAsItWas, kComplete };
 struct Case {
   const char* what;
   Launch launch;
-  int status;  // the exit status, or -1 when a signal ends it
-  int signal;  // the signal that ends it, or 0
-  std::string err;  // stderr exactly; FOLDER stands for the folder
+  int status;             // the exit status, or -1 when a signal ends it
+  int signal;             // the signal that ends it, or 0
+  std::string err;        // stderr exactly; FOLDER stands for the folder
   std::string out_start;  // what stdout begins with
   Left left;
   // The folder before the run, from the standard one: three archives and
@@ -172,8 +172,7 @@ FolderSnapshot Completed(const FolderSnapshot& before, const Case& c) {
     const auto spelled = c.spelled.find(name);
     const std::string on_disk = spelled == c.spelled.end() ? name : spelled->second;
     const auto old = before.find(on_disk);
-    const auto perms = old != before.end() ? old->second.permissions
-                                           : std::filesystem::perms(0644);
+    const auto perms = old != before.end() ? old->second.permissions : std::filesystem::perms(0644);
     complete[on_disk] = {"file", perms, bytes};
   }
   return complete;
@@ -193,7 +192,8 @@ std::string WithFolder(std::string text, const TempFolder& folder) {
 // namespace of the run's own, is busy.
 Launch BusyIndexFile(const std::string& name) {
   return {R"(exec unshare -m sh -c 'cp "$1/)" + name + R"(" "$1/../busy-$$" &&
-             mount --bind "$1/../busy-$$" "$1/)" + name + R"(" && rm "$1/../busy-$$" &&
+             mount --bind "$1/../busy-$$" "$1/)" +
+          name + R"(" && rm "$1/../busy-$$" &&
              exec "$0" --no-window "$1"' "$0" "$1")"};
 }
 
@@ -235,8 +235,8 @@ std::vector<Case> Cases() {
        Left::kAsItWas},
       {"SIGINT during the temporary writes", stopped_at("write", {SIGINT}), -1, SIGINT, kStopped,
        "", Left::kAsItWas},
-      {"SIGTERM during the temporary writes", stopped_at("write", {SIGTERM}), -1, SIGTERM,
-       kStopped, "", Left::kAsItWas},
+      {"SIGTERM during the temporary writes", stopped_at("write", {SIGTERM}), -1, SIGTERM, kStopped,
+       "", Left::kAsItWas},
       {"SIGHUP during the temporary writes", stopped_at("write", {SIGHUP}), -1, SIGHUP, kStopped,
        "", Left::kAsItWas},
       {"Ctrl-C twice during the temporary writes", stopped_at("write", {SIGINT, SIGINT}), -1,
@@ -264,9 +264,20 @@ std::vector<Case> Cases() {
        "before it has been put back (zdata_01.bh, zdata_02.bh, zdata_03.bh), so the folder is as "
        "it was.\n",
        "", Left::kAsItWas, SkipWithoutUnshare},
-      {"one archive in capitals (ZDATA_02.BIG)", {}, 0, 0, "", kCompletion, Left::kComplete,
+      {"one archive in capitals (ZDATA_02.BIG)",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
        [](const TempFolder& f) { Rename(f, "zdata_02.big", "ZDATA_02.BIG"); }},
-      {"every archive in capitals, no index file yet", {}, 0, 0, "", kCompletion,
+      {"every archive in capitals, no index file yet",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
        Left::kComplete,
        [=](const TempFolder& f) {
          no_index_files(f);
@@ -276,53 +287,94 @@ std::vector<Case> Cases() {
            Rename(f, ArchiveName(slot), name);
          }
        }},
-      {"a stale FIFA.FAT and a Zdata_01.BH", {}, 0, 0, "", kCompletion, Left::kComplete,
+      {"a stale FIFA.FAT and a Zdata_01.BH",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
        [](const TempFolder& f) {
          Rename(f, "fifa.fat", "FIFA.FAT");
          Rename(f, "zdata_01.bh", "Zdata_01.BH");
        },
        {{"fifa.fat", "FIFA.FAT"}, {"zdata_01.bh", "Zdata_01.BH"}}},
-      {"two spellings of one slot", {}, 2, 0,
+      {"two spellings of one slot",
+       {},
+       2,
+       0,
        "bigindex: FOLDER holds both ZDATA_02.BIG and zdata_02.big, names that differ only in "
        "case, so the game may read either; remove one of them and run again.\n",
-       "", Left::kAsItWas,
+       "",
+       Left::kAsItWas,
        [](const TempFolder& f) { f.Write("ZDATA_02.BIG", SampleArchive(9)); }},
-      {"two spellings of fifa.fat", {}, 2, 0,
+      {"two spellings of fifa.fat",
+       {},
+       2,
+       0,
        "bigindex: FOLDER holds both Fifa.Fat and fifa.fat, names that differ only in case, so "
        "the game may read either; remove one of them and run again.\n",
-       "", Left::kAsItWas, [](const TempFolder& f) { f.Write("Fifa.Fat", {1}); }},
-      {"a run as root in a folder of another user's", {}, 0, 0, "", kCompletion, Left::kComplete,
+       "",
+       Left::kAsItWas,
+       [](const TempFolder& f) { f.Write("Fifa.Fat", {1}); }},
+      {"a run as root in a folder of another user's",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
        [](const TempFolder& f) {
          if (::geteuid() != 0) GTEST_SKIP() << "needs root";
          for (const auto& entry : std::filesystem::directory_iterator(f.path()))
            ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
          ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
        },
-       {}, ExpectOwnedByNobody},
-      {"ulimit -f (a file-size limit)", {R"(ulimit -f 2 && exec "$0" --no-window "$1")"}, 2, 0,
-       "bigindex: Cannot write FOLDER/fifa.fat.bigindex-tmp: File too large.\n", "",
+       {},
+       ExpectOwnedByNobody},
+      {"ulimit -f (a file-size limit)",
+       {R"(ulimit -f 2 && exec "$0" --no-window "$1")"},
+       2,
+       0,
+       "bigindex: Cannot write FOLDER/fifa.fat.bigindex-tmp: File too large.\n",
+       "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("fifa.fat", std::vector<uint8_t>(100, 0xCC)); }},
       {"umask 222, a first run and a second",
-       {R"(umask 222 && "$0" --no-window "$1" > /dev/null && exec "$0" --no-window "$1")"}, 0, 0,
-       "", kCompletion, Left::kComplete, no_index_files},
-      {"stdout closed", {R"(exec "$0" --no-window "$1" >&-)"}, 0, 0,
+       {R"(umask 222 && "$0" --no-window "$1" > /dev/null && exec "$0" --no-window "$1")"},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
+       no_index_files},
+      {"stdout closed",
+       {R"(exec "$0" --no-window "$1" >&-)"},
+       0,
+       0,
        "bigindex: warning: The completion message cannot be written to the standard output (Bad "
        "file descriptor); every index file is new.\n",
-       "", Left::kComplete},
-      {"stdout a pipe whose reader is gone", {.stdout_to_closed_pipe = true}, 0, 0,
+       "",
+       Left::kComplete},
+      {"stdout a pipe whose reader is gone",
+       {.stdout_to_closed_pipe = true},
+       0,
+       0,
        "bigindex: warning: The completion message cannot be written to the standard output "
        "(Broken pipe); every index file is new.\n",
-       "", Left::kComplete},
+       "",
+       Left::kComplete},
       {"a display that cannot be opened",
        {.command = R"(exec "$0" "$1")",
         .environment = {{"DISPLAY", nullptr},
                         {"WAYLAND_DISPLAY", "wayland-77"},
                         {"XDG_RUNTIME_DIR", nullptr}}},
-       0, 0,
+       0,
+       0,
        "bigindex: The display cannot be opened (wayland not available), so the run is shown in "
        "text mode.\n",
-       kCompletion, Left::kComplete,
+       kCompletion,
+       Left::kComplete,
        [](const TempFolder&) {
          if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0"))
            GTEST_SKIP() << "needs SDL2";
@@ -359,15 +411,15 @@ TEST(InterruptedRunTest, CheckAndListSeeTheNamesOnDisk) {
   folder.Write("FIFA.FAT", {1});
   const ProgramResult check = testing::RunBigindex({"--check", folder.path().string()});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, "zdata_02.bh: missing\nFIFA.FAT: stale at byte 0: the fixed header differs\n");
+  EXPECT_EQ(check.out,
+            "zdata_02.bh: missing\nFIFA.FAT: stale at byte 0: the fixed header differs\n");
   ASSERT_EQ(testing::RunBigindexIn(folder.path()).status, 0);
   EXPECT_EQ(testing::RunBigindex({"--check", folder.path().string()}).out,
             "zdata_02.bh: up to date\nFIFA.FAT: up to date\n");
   const ProgramResult list = testing::RunBigindex({"--list", folder.path().string()});
   EXPECT_EQ(list.out.substr(list.out.find('\n') + 1, 15), "ZDATA_02.BIG\t1\t");
   const ProgramResult json = testing::RunBigindex({"--list", "--json", folder.path().string()});
-  EXPECT_NE(json.out.find(R"({"archive":"ZDATA_02.BIG","entries")"), std::string::npos)
-      << json.out;
+  EXPECT_NE(json.out.find(R"({"archive":"ZDATA_02.BIG","entries")"), std::string::npos) << json.out;
   EXPECT_FALSE(folder.Has("fifa.fat"));
 }
 

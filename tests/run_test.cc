@@ -162,8 +162,8 @@ TEST_F(RunTest, AnOldFileThatCannotBeKeptLeavesTheFolderAsItWas) {
   const auto before = files_.files;
   files_.FailAfter(Operation::kKeep, 2);  // fifa.fat's
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error, "Cannot use " + DisplayPath(FatPath(kFolder)) +
-                                 ".bigindex-old: injected fault.");
+  EXPECT_EQ(progress_.error,
+            "Cannot use " + DisplayPath(FatPath(kFolder)) + ".bigindex-old: injected fault.");
   EXPECT_EQ(files_.files, before);
 }
 

@@ -88,8 +88,8 @@ void AddNotes(FileSystem& files, const FoundArchives& found, const Rebuild& rebu
       continue;
     }
     check.lone_bh_slots.push_back(slot);
-    AddNote(check, FileName(names.Bh(slot)) + " has no archive " + names.ArchiveName(slot) +
-                       " beside it");
+    AddNote(check,
+            FileName(names.Bh(slot)) + " has no archive " + names.ArchiveName(slot) + " beside it");
   }
 }
 
@@ -134,7 +134,8 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
   }
   AddNotes(files, found, rebuild, check);
   check.clashes = FindNameClashes(catalogue);
-  for (std::string& note : NameNotes(check.clashes, check.names)) check.lines.push_back(std::move(note));
+  for (std::string& note : NameNotes(check.clashes, check.names))
+    check.lines.push_back(std::move(note));
   if (virtual_store) AddShadowNotes(files, *virtual_store, images, check);
   return check;
 }

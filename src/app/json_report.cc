@@ -70,8 +70,9 @@ Json NotesJson(const FolderCheck& check) {
                      {"archive", names.ArchiveName(slot)}});
   }
   for (const CutShortArchive& cut : check.cut_short) {
-    notes.push_back(
-        {{"kind", "archive_cut_short"}, {"archive", names.ArchiveName(cut.slot)}, {"text", cut.what}});
+    notes.push_back({{"kind", "archive_cut_short"},
+                     {"archive", names.ArchiveName(cut.slot)},
+                     {"text", cut.what}});
   }
   for (const int slot : check.folder_slots)
     notes.push_back({{"kind", "folder_at_archive_name"}, {"archive", names.ArchiveName(slot)}});
@@ -85,8 +86,8 @@ Json NotesJson(const FolderCheck& check) {
   for (const SharedHash& shared : check.clashes.shared_hashes) {
     Json named_entries = Json::array();
     for (const NamedEntries& named : shared.names)
-      named_entries.push_back(
-          {{"name", Utf8FromWindows1252(named.name)}, {"entries", PlacesJson(named.places, names)}});
+      named_entries.push_back({{"name", Utf8FromWindows1252(named.name)},
+                               {"entries", PlacesJson(named.places, names)}});
     notes.push_back({{"kind", "shared_hash"},
                      {"hash", HashText(shared.hash)},
                      {"names", std::move(named_entries)}});

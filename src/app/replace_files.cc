@@ -44,7 +44,8 @@ std::string NameList(const std::vector<std::string>& names) {
 std::string PutBack(FileSystem& files, const std::vector<IndexImage>& images,
                     std::vector<bool>& kept, size_t failed, const std::string& failure) {
   const std::string reason = WithoutFullStop(failure);
-  if (failed == 0) return reason + "; no index file had been replaced yet, so the folder is as it was.";
+  if (failed == 0)
+    return reason + "; no index file had been replaced yet, so the folder is as it was.";
   std::vector<std::string> put_back;
   std::vector<std::string> left_new;
   std::string restore_failure;
@@ -68,8 +69,8 @@ std::string PutBack(FileSystem& files, const std::vector<IndexImage>& images,
   }
   std::vector<std::string> old = put_back;
   for (size_t i = failed; i < images.size(); ++i) old.push_back(FileName(images[i]));
-  return reason + ", and putting back the files replaced before it failed too (" +
-         restore_failure + "), so these are new: " + NameList(left_new) +
+  return reason + ", and putting back the files replaced before it failed too (" + restore_failure +
+         "), so these are new: " + NameList(left_new) +
          "; and these as they were: " + NameList(old) +
          "; run bigindex again once the cause is gone.";
 }

@@ -73,7 +73,8 @@ void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder)
 void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
                       const FoundArchives& found) {
   CheckFolderWritable(files, folder);
-  for (const ArchiveFile& archive : found.archives) CheckTarget(files, found.names.Bh(archive.slot));
+  for (const ArchiveFile& archive : found.archives)
+    CheckTarget(files, found.names.Bh(archive.slot));
   CheckTarget(files, found.names.Fat());
 }
 

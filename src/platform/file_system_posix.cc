@@ -342,7 +342,8 @@ class PosixFileSystem final : public FileSystem {
       if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
         ThrowSystemError("create", path, errno);
       // The bits exactly as they were, which the umask would otherwise narrow.
-      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0) ThrowSystemError("create", path, errno);
+      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0)
+        ThrowSystemError("create", path, errno);
       return fd;
     }
     struct stat made;

@@ -222,8 +222,9 @@ void CopyPermissions(HANDLE file, const std::filesystem::path& path,
   if (!::GetSecurityDescriptorControl(descriptor, &control, &revision))
     ThrowSystemError("examine", like, ::GetLastError());
   const SECURITY_INFORMATION which =
-      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
   const DWORD set = ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
   if (set != ERROR_SUCCESS) ThrowSystemError("create", path, set);
 }

@@ -1,9 +1,10 @@
+#include "platform/stop_requests_win32.h"
+
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform/stop_requests.h"
-#include "platform/stop_requests_win32.h"
 
 namespace bigindex {
 namespace {

@@ -14,9 +14,9 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",  "read",  "write",  "flush", "close", "rename",
-                                       "link",  "delete", "stat", "lstat", "fstat", "chmod",
-                                       "chown", "flags", "access", "lock",  "list",  "ring submit"};
+  static const char* const kNames[] = {
+      "open",  "read",  "write", "flush", "close", "rename", "link", "delete", "stat",
+      "lstat", "fstat", "chmod", "chown", "flags", "access", "lock", "list",   "ring submit"};
   return kNames[kind];
 }
 
