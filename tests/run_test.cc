@@ -183,6 +183,19 @@ TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
             "the game may read either; remove one of them and run again.");
 }
 
+// A killed run's copy of an old file: removed where its file is there, put
+// back where it is missing, before anything else is written.
+TEST_F(RunTest, KeptCopiesOfAKilledRunAreRemovedOrPutBack) {
+  files_.files["/data/zdata_03.bh.bigindex-old"] = {1};
+  files_.files.erase(FatPath(kFolder));
+  files_.files["/data/fifa.fat.bigindex-old"] = {7};
+  files_.FailAfter(Operation::kWrite, 0);
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(files_.files[BhPath(kFolder, 3)], (std::vector<uint8_t>{9, 9, 9}));
+  EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{7}));
+  EXPECT_EQ(files_.files.size(), 5u);
+}
+
 TEST_F(RunTest, LeftoverTemporariesOfAKilledRunAreRemoved) {
   files_.files["/data/zdata_40.bh.bigindex-tmp"] = {1};
   files_.files["/data/fifa.fat.bigindex-tmp"] = {1};
