@@ -3,6 +3,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -205,27 +206,73 @@ struct LocalFreer {
   void operator()(void* memory) const { ::LocalFree(memory); }
 };
 
-// Gives the open file at path the permissions (its DACL, inherited or its
-// own) of the file at like, so that a replaced file keeps who may read and
-// change it. Nothing when like is missing: a new file takes its folder's.
-void CopyPermissions(HANDLE file, const std::filesystem::path& path,
-                     const std::filesystem::path& like) {
+// The DACL of an object, with the descriptor that holds it.
+struct Permissions {
   PACL dacl = nullptr;
+  std::unique_ptr<void, LocalFreer> descriptor;
+  bool is_protected = false;  // inherits nothing from the folder
+};
+
+// Whether two DACLs hold the same entries.
+bool SameEntries(const Permissions& a, const Permissions& b) {
+  ACL_SIZE_INFORMATION a_size{};
+  ACL_SIZE_INFORMATION b_size{};
+  if (a.dacl == nullptr || b.dacl == nullptr) return a.dacl == b.dacl;
+  if (!::GetAclInformation(a.dacl, &a_size, sizeof a_size, AclSizeInformation) ||
+      !::GetAclInformation(b.dacl, &b_size, sizeof b_size, AclSizeInformation)) {
+    return false;
+  }
+  return a.is_protected == b.is_protected && a_size.AceCount == b_size.AceCount &&
+         a_size.AclBytesInUse == b_size.AclBytesInUse &&
+         std::memcmp(a.dacl + 1, b.dacl + 1, a_size.AclBytesInUse - sizeof(ACL)) == 0;
+}
+
+// Reads the DACL of the open file, or of the file at path when file is null.
+// False when there is no file at path.
+bool ReadPermissions(HANDLE file, const std::filesystem::path& path, Permissions& permissions) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const DWORD got = ::GetNamedSecurityInfoW(like.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                            nullptr, nullptr, &dacl, nullptr, &descriptor);
-  if (IsMissing(got)) return;
-  if (got != ERROR_SUCCESS) ThrowSystemError("examine", like, got);
-  const std::unique_ptr<void, LocalFreer> owned(descriptor);
+  const DWORD got =
+      file ? ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                               &permissions.dacl, nullptr, &descriptor)
+           : ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                     nullptr, nullptr, &permissions.dacl, nullptr, &descriptor);
+  if (!file && IsMissing(got)) return false;
+  if (got != ERROR_SUCCESS) ThrowSystemError("examine", path, got);
+  permissions.descriptor.reset(descriptor);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   if (!::GetSecurityDescriptorControl(descriptor, &control, &revision))
-    ThrowSystemError("examine", like, ::GetLastError());
+    ThrowSystemError("examine", path, ::GetLastError());
+  permissions.is_protected = (control & SE_DACL_PROTECTED) != 0;
+  return true;
+}
+
+// Under Wine a file's permissions are its Unix mode, which Wine rebuilds
+// from any DACL it is given, and not faithfully: the DACL of an rw------- or
+// rw-r--r-- file, given back, makes it rwxrwxr-x.
+bool UnderWine() {
+  static const bool wine =
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+// Gives the open file at path the permissions (its DACL, inherited or its
+// own) of the file at like, so that a replaced file keeps who may read and
+// change it. Nothing when like is missing, or when the new file already has
+// them, as it has when both inherit their folder's; nor under Wine.
+void CopyPermissions(HANDLE file, const std::filesystem::path& path,
+                     const std::filesystem::path& like) {
+  if (UnderWine()) return;
+  Permissions old;
+  if (!ReadPermissions(nullptr, like, old)) return;
+  Permissions made;
+  ReadPermissions(file, path, made);
+  if (SameEntries(old, made)) return;
   const SECURITY_INFORMATION which =
-      DACL_SECURITY_INFORMATION |
-      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  const DWORD set = ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+      DACL_SECURITY_INFORMATION | (old.is_protected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set =
+      ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, old.dacl, nullptr);
   if (set != ERROR_SUCCESS) ThrowSystemError("create", path, set);
 }
 
@@ -366,7 +413,8 @@ class Win32FileSystem final : public FileSystem {
                     const std::filesystem::path& like) override {
     Remove(path);
     // CREATE_NEW fails on anything standing at path, a link included.
-    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                                      nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
     CopyPermissions(handle.get(), path, like);
