@@ -414,8 +414,7 @@ class Win32FileSystem final : public FileSystem {
     Remove(path);
     // CREATE_NEW fails on anything standing at path, a link included.
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
-                                      nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
     CopyPermissions(handle.get(), path, like);
     CopyAttributes(handle.get(), path, like);
