@@ -116,8 +116,16 @@ TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
   folder_.Write("zdata_01.big", Counting(20));
   std::filesystem::create_directory(folder_ / "zdata_02.big");
   folder_.Write("ZDATA_04.BIG", Counting(20));
+  // Two files where the disk tells case apart (ext4), one under Wine.
   folder_.Write("Zdata_05.big", Counting(20));
   folder_.Write("zdata_05.BIG", Counting(20));
+  std::vector<std::filesystem::path> fives;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    if (entry.path().filename() != "zdata_05.BIG" && entry.path().filename() != "Zdata_05.big")
+      continue;
+    fives.push_back(entry.path().filename());
+  }
+  std::sort(fives.begin(), fives.end());
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_02.big"), PathKind::kFolder);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_03.big"), PathKind::kMissing);
@@ -133,7 +141,7 @@ TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
                                            {"zdata_02.big"},
                                            {},
                                            {"ZDATA_04.BIG"},
-                                           {"Zdata_05.big", "zdata_05.BIG"}}));
+                                           fives}));
   const std::string missing = ErrorOf([&] { files_->Spellings(folder_ / "gone", names); });
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }

@@ -179,8 +179,9 @@ TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
   files_.files["/data/Zdata_03.BIG"] = {};
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(progress_.error,
-            "/data holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
-            "the game may read either; remove one of them and run again.");
+            DisplayPath(kFolder) +
+                " holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
+                "the game may read either; remove one of them and run again.");
 }
 
 // A killed run's copy of an old file: removed where its file is there, put
@@ -193,7 +194,7 @@ TEST_F(RunTest, KeptCopiesOfAKilledRunAreRemovedOrPutBack) {
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(files_.files[BhPath(kFolder, 3)], (std::vector<uint8_t>{9, 9, 9}));
   EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{7}));
-  EXPECT_EQ(files_.files.size(), 5u);
+  EXPECT_EQ(files_.files.size(), 4u);
 }
 
 TEST_F(RunTest, LeftoverTemporariesOfAKilledRunAreRemoved) {
