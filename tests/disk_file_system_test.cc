@@ -137,11 +137,8 @@ TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
       files_->Spellings(folder_.path(), names);
   std::sort(spellings[4].begin(), spellings[4].end());
   using Paths = std::vector<std::filesystem::path>;
-  EXPECT_EQ(spellings, (std::vector<Paths>{{"zdata_01.big"},
-                                           {"zdata_02.big"},
-                                           {},
-                                           {"ZDATA_04.BIG"},
-                                           fives}));
+  EXPECT_EQ(spellings,
+            (std::vector<Paths>{{"zdata_01.big"}, {"zdata_02.big"}, {}, {"ZDATA_04.BIG"}, fives}));
   const std::string missing = ErrorOf([&] { files_->Spellings(folder_ / "gone", names); });
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }
