@@ -6,6 +6,7 @@
 // by then, so the run ends with 0 and a warning.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -273,6 +274,35 @@ TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
       EXPECT_FALSE(name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) << name;
     }
   }
+}
+
+// A file system without hard links (FAT, exFAT) refuses link(2) with EPERM.
+class NoHardLinks final : public PosixCalls {
+ public:
+  int Link(const char*, const char*) override {
+    errno = EPERM;
+    return -1;
+  }
+};
+
+// There the old file is kept as a copy instead: its bytes and permission
+// bits, in a file of its own; nothing is kept of a file that is not there.
+TEST(FailedRenameTest, WithoutHardLinksTheOldFilesAreCopied) {
+  const TempFolder folder;
+  Populate(folder);
+  ::chmod((folder / "fifa.fat").c_str(), 0640);
+  const std::unique_ptr<FileSystem> files = NewPosixFileSystem(std::make_shared<NoHardLinks>());
+  EXPECT_TRUE(files->KeepCopy(folder / "fifa.fat", folder / "fifa.fat.bigindex-old"));
+  EXPECT_FALSE(files->KeepCopy(folder / "zdata_07.bh", folder / "zdata_07.bh.bigindex-old"));
+  const FolderSnapshot kept = Snapshot(folder.path());
+  EXPECT_EQ(kept.at("fifa.fat.bigindex-old"), kept.at("fifa.fat"));
+  struct stat original {};
+  struct stat copy {};
+  ::stat((folder / "fifa.fat").c_str(), &original);
+  ::stat((folder / "fifa.fat.bigindex-old").c_str(), &copy);
+  EXPECT_NE(original.st_ino, copy.st_ino);
+  EXPECT_FALSE(folder.Has("zdata_07.bh.bigindex-old"));
+  std::filesystem::remove(folder / "fifa.fat.bigindex-old");
 }
 
 }  // namespace

@@ -277,6 +277,11 @@ class PosixFileSystem final : public FileSystem {
         errno != ENOSYS) {
       ThrowSystemError("keep a copy of", path, errno);
     }
+    struct stat info;
+    if (calls_->Lstat(path.c_str(), &info) != 0) {
+      if (IsMissing(errno)) return false;
+      ThrowSystemError("examine", path, errno);
+    }
     CopyWhole(path, copy);
     return true;
   }
