@@ -1,6 +1,7 @@
 #include "app/folder_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "app/data_folder.h"
@@ -93,6 +94,12 @@ void AddNotes(FileSystem& files, const FoundArchives& found, const Rebuild& rebu
   }
 }
 
+// ASCII letters in lower case: the index files' names are ASCII.
+std::string LowerCase(std::string name) {
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // A copy of an index file is compared with the image it shadows; a copy of an
 // archive is only named, since the game would read it whole.
 void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
@@ -100,8 +107,11 @@ void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
   const std::vector<std::filesystem::path> shadows = ShadowFiles(files, store);
   for (const std::filesystem::path& shadow : shadows) {
     std::string state = "a copy of the archive";
-    const auto image = std::ranges::find(images, shadow.filename(),
-                                         [](const IndexImage& i) { return i.path.filename(); });
+    // The copy bears the usual name; the folder's file may be FIFA.FAT.
+    const auto image = std::ranges::find(images, LowerCase(DisplayPath(shadow.filename())),
+                                         [](const IndexImage& i) {
+                                           return LowerCase(DisplayPath(i.path.filename()));
+                                         });
     if (image != images.end()) {
       const IndexFileReport report = Compare(files, {shadow, image->bytes}, KindOf(images, *image));
       check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
