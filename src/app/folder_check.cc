@@ -108,10 +108,9 @@ void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
   for (const std::filesystem::path& shadow : shadows) {
     std::string state = "a copy of the archive";
     // The copy bears the usual name; the folder's file may be FIFA.FAT.
-    const auto image = std::ranges::find(images, LowerCase(DisplayPath(shadow.filename())),
-                                         [](const IndexImage& i) {
-                                           return LowerCase(DisplayPath(i.path.filename()));
-                                         });
+    const auto image = std::ranges::find(
+        images, LowerCase(DisplayPath(shadow.filename())),
+        [](const IndexImage& i) { return LowerCase(DisplayPath(i.path.filename())); });
     if (image != images.end()) {
       const IndexFileReport report = Compare(files, {shadow, image->bytes}, KindOf(images, *image));
       check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
