@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <thread>
@@ -60,6 +61,11 @@ struct Launch {
 
 enum class Left { kAsItWas, kComplete };
 
+// Thrown by a case's set-up that this machine cannot do; the other cases go on.
+struct Unavailable {
+  std::string why;
+};
+
 struct Case {
   const char* what;
   Launch launch;
@@ -69,7 +75,7 @@ struct Case {
   std::string out_start;  // what stdout begins with
   Left left;
   // The folder before the run, from the standard one: three archives and
-  // their stale index files. May skip.
+  // their stale index files. May throw Unavailable.
   std::function<void(const TempFolder&)> make = [](const TempFolder&) {};
   // The index files' names on disk, where they are not the usual ones.
   std::map<std::string, std::string> spelled = {};
@@ -200,7 +206,7 @@ Launch BusyIndexFile(const std::string& name) {
 void SkipWithoutUnshare(const TempFolder&) {
   if (::access("/usr/bin/unshare", X_OK) != 0 ||
       testing::RunCommand("/usr/bin/unshare", {"-m", "true"}).status != 0) {
-    GTEST_SKIP() << "needs unshare -m";
+    throw Unavailable{"needs unshare -m"};
   }
 }
 
@@ -325,7 +331,7 @@ std::vector<Case> Cases() {
        kCompletion,
        Left::kComplete,
        [](const TempFolder& f) {
-         if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+         if (::geteuid() != 0) throw Unavailable{"needs root"};
          for (const auto& entry : std::filesystem::directory_iterator(f.path()))
            ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
          ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
@@ -377,7 +383,7 @@ std::vector<Case> Cases() {
        Left::kComplete,
        [](const TempFolder&) {
          if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0"))
-           GTEST_SKIP() << "needs SDL2";
+           throw Unavailable{"needs SDL2"};
        }},
   };
 }
@@ -390,8 +396,12 @@ TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
     SCOPED_TRACE(c.what);
     const TempFolder folder;
     Populate(folder);
-    c.make(folder);
-    if (::testing::Test::IsSkipped()) continue;
+    try {
+      c.make(folder);
+    } catch (const Unavailable& unavailable) {
+      std::cout << "skipped: " << c.what << ": " << unavailable.why << "\n";
+      continue;
+    }
     const FolderSnapshot before = Snapshot(folder.path());
     const ProgramResult result = Start(c.launch, folder);
     EXPECT_EQ(result.status, c.status) << result.err;
