@@ -129,20 +129,16 @@ class FileSizeLimitTest : public ::testing::Test {
   FolderSnapshot before_;
 };
 
+// The run ignores the signal that the limit raises, whatever its caller does
+// with it: the write fails as on a full disk.
 TEST_F(FileSizeLimitTest, FullDiskFailsWithTheFolderAsItWas) {
-  const ProgramResult result = RunLimited(SIG_IGN);
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("fifa.fat"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
-  EXPECT_EQ(Snapshot(folder_.path()), before_);
-}
-
-TEST_F(FileSizeLimitTest, RunKilledInAWriteIsRepairedByTheNextRun) {
-  const ProgramResult killed = RunLimited(SIG_DFL);
-  EXPECT_EQ(killed.signal, SIGXFSZ);
-  // Killed before the first rename: the index files are all old.
-  EXPECT_EQ(testing::NeitherOldNorNew(before_, before_, Snapshot(folder_.path()), ".bigindex-tmp"),
-            std::vector<std::string>{});
+  for (void (*sigxfsz)(int) : {SIG_IGN, SIG_DFL}) {
+    const ProgramResult result = RunLimited(sigxfsz);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("fifa.fat"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
+    EXPECT_EQ(Snapshot(folder_.path()), before_);
+  }
   const ProgramResult next = RunBigindexIn(folder_.path());
   EXPECT_EQ(next.status, 0) << next.err;
   ExpectRebuilt(folder_, before_, ExpectedIndexFiles(folder_, {1, 2}));

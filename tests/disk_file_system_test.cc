@@ -112,20 +112,34 @@ TEST_F(DiskFileSystemTest, OpeningAMissingFileGivesTheSystemsReason) {
   EXPECT_NE(message.substr(message.size() - 2), "..");
 }
 
-TEST_F(DiskFileSystemTest, ExamineAndListedTellWhatStandsThere) {
+TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
   folder_.Write("zdata_01.big", Counting(20));
   std::filesystem::create_directory(folder_ / "zdata_02.big");
   folder_.Write("ZDATA_04.BIG", Counting(20));
+  // Two files where the disk tells case apart (ext4), one under Wine.
+  folder_.Write("Zdata_05.big", Counting(20));
+  folder_.Write("zdata_05.BIG", Counting(20));
+  std::vector<std::filesystem::path> fives;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    if (entry.path().filename() != "zdata_05.BIG" && entry.path().filename() != "Zdata_05.big")
+      continue;
+    fives.push_back(entry.path().filename());
+  }
+  std::sort(fives.begin(), fives.end());
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_02.big"), PathKind::kFolder);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_03.big"), PathKind::kMissing);
   EXPECT_EQ(files_->Examine(folder_ / "zdata_01.big" / "x"), PathKind::kMissing);
   const std::filesystem::path names[] = {"zdata_01.big", "zdata_02.big", "zdata_03.big",
-                                         "zdata_04.big"};
-  // A name in another case is listed: whether it opens the file is the file
-  // system's to say, and Examine asks it.
-  EXPECT_EQ(files_->Listed(folder_.path(), names), (std::vector<bool>{true, true, false, true}));
-  const std::string missing = ErrorOf([&] { files_->Listed(folder_ / "gone", names); });
+                                         "zdata_04.big", "zdata_05.big"};
+  // Each name as the disk spells it, every spelling where it tells case apart.
+  std::vector<std::vector<std::filesystem::path>> spellings =
+      files_->Spellings(folder_.path(), names);
+  std::sort(spellings[4].begin(), spellings[4].end());
+  using Paths = std::vector<std::filesystem::path>;
+  EXPECT_EQ(spellings,
+            (std::vector<Paths>{{"zdata_01.big"}, {"zdata_02.big"}, {}, {"ZDATA_04.BIG"}, fives}));
+  const std::string missing = ErrorOf([&] { files_->Spellings(folder_ / "gone", names); });
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }
 
@@ -198,7 +212,8 @@ TEST_F(DiskFileSystemTest, NonAsciiFolderNames) {
   EXPECT_EQ(files_->Examine(folder / "zdata_01.big"), PathKind::kFile);
   EXPECT_EQ(files_->OpenForRead(folder / "zdata_01.big")->Size(), 64u);
   const std::filesystem::path archive_name = "zdata_01.big";
-  EXPECT_EQ(files_->Listed(folder, std::span(&archive_name, 1)), std::vector<bool>{true});
+  EXPECT_EQ(files_->Spellings(folder, std::span(&archive_name, 1)),
+            std::vector<std::vector<std::filesystem::path>>{{archive_name}});
   EXPECT_EQ(ReadFileBytes(folder / "zdata_01.big"), Counting(64));
   // The name on the disk is the one the user typed, character for character.
   const std::u8string on_disk =

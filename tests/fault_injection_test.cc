@@ -6,6 +6,7 @@
 // by then, so the run ends with 0 and a warning.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,8 @@ using testing::RecordingProgress;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
+
+constexpr std::string_view kKeptSuffix = ".bigindex-old";
 
 // Two archives, one stale index file, one index file still missing, a
 // leftover temporary file and a file that is none of the program's business.
@@ -86,22 +89,28 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       const auto failing = NewCalls(GetParam());
       failing->FailCall(kind, n);
       RecordingProgress failed;
-      const bool final_flush = kind == FailingPosixCalls::kFlush && n == counting->Calls(kind);
-      EXPECT_EQ(RunWith(failing, folder, failed), final_flush ? 0 : 2);
+      const int status = RunWith(failing, folder, failed);
       ASSERT_TRUE(failing->Failed());
-      EXPECT_EQ(failed.completion.empty(), !final_flush);
-      const std::string& message = final_flush ? failed.warnings.at(0) : failed.error;
+      // Only what fails once every file is replaced (the folder's flush, the
+      // removal of an old file's copy) lets the run succeed, with a warning.
+      const bool all_replaced =
+          failing->RenamesBeforeFailure() == counting->Calls(FailingPosixCalls::kRename);
+      EXPECT_EQ(status, all_replaced ? 0 : 2);
+      EXPECT_EQ(failed.completion.empty(), !all_replaced);
+      const std::string& message = all_replaced ? failed.warnings.at(0) : failed.error;
       EXPECT_EQ(message.rfind("Cannot ", 0), 0u) << message;
       EXPECT_NE(message.find(folder.path().string()), std::string::npos) << message;
       EXPECT_NE(message.find(std::strerror(FailingPosixCalls::FailureErrno(kind))),
                 std::string::npos)
           << message;
 
-      const FolderSnapshot actual = Snapshot(folder.path());
-      if (!failing->RenamedBeforeFailure()) {
+      FolderSnapshot actual = Snapshot(folder.path());
+      if (all_replaced) {
+        std::erase_if(actual, [](const auto& entry) { return entry.first.ends_with(kKeptSuffix); });
+        EXPECT_EQ(actual, after);
+      } else {
         EXPECT_TRUE(actual == before || actual == before_without_leftover);
       }
-      EXPECT_EQ(testing::NeitherOldNorNew(before, after, actual), std::vector<std::string>{});
 
       RecordingProgress next;
       EXPECT_EQ(RunWith(std::make_shared<PosixCalls>(), folder, next), 0) << next.error;
@@ -148,6 +157,20 @@ TEST(DurabilityTest, EveryFileIsFlushedBeforeTheRenamesAndTheFolderAfter) {
   EXPECT_EQ(log.back(), (Call{FailingPosixCalls::kFlush, folder.path().string()}));
 }
 
+// Whatever a restart finds of each index file is whole, old or new.
+void ExpectWhole(const std::map<std::string, std::vector<uint8_t>>& survivors,
+                 const FolderSnapshot& before, const FolderSnapshot& after) {
+  for (const char* name : {"zdata_01.bh", "zdata_07.bh", "fifa.fat"}) {
+    const auto found = survivors.find(name);
+    if (found == survivors.end()) {
+      EXPECT_FALSE(before.contains(name)) << name << " lost";
+      continue;
+    }
+    const bool old_bytes = before.contains(name) && found->second == before.at(name).bytes;
+    EXPECT_TRUE(old_bytes || found->second == after.at(name).bytes) << name << " torn";
+  }
+}
+
 // The power cut after every call of a run in turn: whatever a restart finds
 // of each index file is whole, old or new, never torn or lost; and once the
 // run has said it is done, a power cut loses nothing of it.
@@ -160,7 +183,7 @@ TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
   ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
   for (const auto& [name, bytes] : counting->Survivors()) {
-    if (name.ends_with(".bigindex-tmp")) continue;
+    if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) continue;
     EXPECT_EQ(bytes, after.at(name).bytes) << name << " lost after a completed run";
   }
 
@@ -171,17 +194,115 @@ TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
     const auto calls = std::make_shared<PowerCutPosixCalls>(folder.path(), cut);
     RecordingProgress cut_short;
     RunWith(calls, folder, cut_short);
-    const auto survivors = calls->Survivors();
-    for (const char* name : {"zdata_01.bh", "zdata_07.bh", "fifa.fat"}) {
-      const auto found = survivors.find(name);
-      if (found == survivors.end()) {
-        EXPECT_FALSE(before.contains(name)) << name << " lost";
-        continue;
-      }
-      const bool old_bytes = before.contains(name) && found->second == before.at(name).bytes;
-      EXPECT_TRUE(old_bytes || found->second == after.at(name).bytes) << name << " torn";
+    ExpectWhole(calls->Survivors(), before, after);
+  }
+}
+
+// The same while a failed rename has the run put back what it replaced: a
+// power cut at any moment of that too leaves each index file old or new.
+TEST(DurabilityTest, APowerCutWhileFilesArePutBackLeavesEveryIndexFileWhole) {
+  const TempFolder clean;
+  Populate(clean);
+  const FolderSnapshot before = Snapshot(clean.path());
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(std::make_shared<PosixCalls>(), clean, progress), 0) << progress.error;
+  const FolderSnapshot after = Snapshot(clean.path());
+  for (const int failing_rename : {2, 3}) {
+    const TempFolder counted;
+    Populate(counted);
+    const auto counting =
+        std::make_shared<PowerCutPosixCalls>(counted.path(), 1 << 30, failing_rename);
+    ASSERT_EQ(RunWith(counting, counted, progress), 2);
+    for (int cut = 0; cut <= counting->Calls(); ++cut) {
+      SCOPED_TRACE("rename " + std::to_string(failing_rename) + " failing, power cut after call " +
+                   std::to_string(cut));
+      const TempFolder folder;
+      Populate(folder);
+      const auto calls = std::make_shared<PowerCutPosixCalls>(folder.path(), cut, failing_rename);
+      RecordingProgress cut_short;
+      RunWith(calls, folder, cut_short);
+      ExpectWhole(calls->Survivors(), before, after);
     }
   }
+}
+
+// Every rename of a run made to fail in turn: the run puts back what it had
+// replaced and says so; and when putting back fails too, it says which files
+// are new and which old.
+TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
+  struct Case {
+    int rename;    // the failing one, from 1
+    int failures;  // it and the renames after it
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {1, 1,
+       "Cannot replace FOLDER/zdata_01.bh: Input/output error; no index file had been replaced "
+       "yet, so the folder is as it was."},
+      {2, 1,
+       "Cannot replace FOLDER/zdata_07.bh: Input/output error; what was replaced before it has "
+       "been put back (zdata_01.bh), so the folder is as it was."},
+      {3, 1,
+       "Cannot replace FOLDER/fifa.fat: Input/output error; what was replaced before it has been "
+       "put back (zdata_01.bh, zdata_07.bh), so the folder is as it was."},
+      {2, 2,
+       "Cannot replace FOLDER/zdata_07.bh: Input/output error, and putting back the files "
+       "replaced before it failed too (Cannot replace FOLDER/zdata_01.bh: Input/output error), "
+       "so these are new: zdata_01.bh; and these as they were: zdata_07.bh, fifa.fat; run "
+       "bigindex again once the cause is gone."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rename " + std::to_string(c.rename) + ", " + std::to_string(c.failures) +
+                 " failing");
+    const TempFolder folder;
+    Populate(folder);
+    std::filesystem::remove(folder / "zdata_07.bh.bigindex-tmp");
+    const FolderSnapshot before = Snapshot(folder.path());
+    const auto calls = std::make_shared<FailingPosixCalls>();
+    calls->FailCall(FailingPosixCalls::kRename, c.rename, c.failures);
+    RecordingProgress failed;
+    EXPECT_EQ(RunWith(calls, folder, failed), 2);
+    std::string sentence = c.sentence;
+    for (size_t at; (at = sentence.find("FOLDER")) != std::string::npos;)
+      sentence.replace(at, 6, folder.path().string());
+    EXPECT_EQ(failed.error, sentence);
+    const FolderSnapshot actual = Snapshot(folder.path());
+    if (c.failures == 1) {
+      EXPECT_EQ(actual, before);
+    }
+    for (const auto& [name, entry] : actual) {
+      EXPECT_FALSE(name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) << name;
+    }
+  }
+}
+
+// A file system without hard links (FAT, exFAT) refuses link(2) with EPERM.
+class NoHardLinks final : public PosixCalls {
+ public:
+  int Link(const char*, const char*) override {
+    errno = EPERM;
+    return -1;
+  }
+};
+
+// There the old file is kept as a copy instead: its bytes and permission
+// bits, in a file of its own; nothing is kept of a file that is not there.
+TEST(FailedRenameTest, WithoutHardLinksTheOldFilesAreCopied) {
+  const TempFolder folder;
+  Populate(folder);
+  ::chmod((folder / "fifa.fat").c_str(), 0640);
+  const std::unique_ptr<FileSystem> files = NewPosixFileSystem(std::make_shared<NoHardLinks>());
+  EXPECT_TRUE(files->KeepCopy(folder / "fifa.fat", folder / "fifa.fat.bigindex-old"));
+  EXPECT_FALSE(files->KeepCopy(folder / "zdata_07.bh", folder / "zdata_07.bh.bigindex-old"));
+  const FolderSnapshot kept = Snapshot(folder.path());
+  EXPECT_EQ(kept.at("fifa.fat.bigindex-old"), kept.at("fifa.fat"));
+  struct stat original {};
+  struct stat copy {};
+  ::stat((folder / "fifa.fat").c_str(), &original);
+  ::stat((folder / "fifa.fat.bigindex-old").c_str(), &copy);
+  EXPECT_NE(original.st_ino, copy.st_ino);
+  EXPECT_FALSE(folder.Has("zdata_07.bh.bigindex-old"));
+  std::filesystem::remove(folder / "fifa.fat.bigindex-old");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class FolderCheckTest : public ::testing::Test {
     ArchiveCatalogue catalogue;
     InitCatalogue(catalogue);
     const FoundArchives found = OpenArchives(files_, kFolder);
-    for (IndexImage& image : BuildImages(kFolder, found, catalogue, [](int) {}).images)
+    for (IndexImage& image : BuildImages(found, catalogue, [](int) {}).images)
       files_.files[image.path] = std::move(image.bytes);
   }
 
@@ -87,6 +87,13 @@ TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
   EXPECT_FALSE(check.up_to_date);
   ExpectNothingChanged();
   EXPECT_TRUE(files_.files.contains(FatPath(store)));
+
+  // The folder's own file spelled FIFA.FAT: its copy is still compared.
+  files_.files[kFolder / "FIFA.FAT"] = files_.files[FatPath(kFolder)];
+  files_.files.erase(FatPath(kFolder));
+  check = CheckFolder(files_, kFolder, store);
+  EXPECT_EQ(check.lines.end()[-2],
+            "note: " + DisplayPath(FatPath(store)) + ": stale at byte 0: the fixed header differs");
 }
 
 TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {

@@ -387,8 +387,9 @@ class ChangingArchives final : public FileSystem {
       : disk_(NewDiskFileSystem()), change_(std::move(change)) {}
 
   PathKind Examine(const Path& path) override { return disk_->Examine(path); }
-  std::vector<bool> Listed(const Path& folder, std::span<const Path> names) override {
-    return disk_->Listed(folder, names);
+  std::vector<std::vector<Path>> Spellings(const Path& folder,
+                                           std::span<const Path> names) override {
+    return disk_->Spellings(folder, names);
   }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
@@ -404,6 +405,7 @@ class ChangingArchives final : public FileSystem {
     disk_->WriteDurably(path, bytes, like);
   }
   void Rename(const Path& from, const Path& to) override { disk_->Rename(from, to); }
+  bool KeepCopy(const Path& path, const Path& copy) override { return disk_->KeepCopy(path, copy); }
   void Remove(const Path& path) override { disk_->Remove(path); }
 
  private:

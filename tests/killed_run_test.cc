@@ -28,6 +28,7 @@ constexpr int kArchives = 40;
 // Snapshots leave the archives out: they never change, and they are large.
 constexpr std::string_view kArchiveSuffix = ".big";
 constexpr std::string_view kTemporarySuffix = ".bigindex-tmp";
+constexpr std::string_view kKeptSuffix = ".bigindex-old";
 
 void MakeLargeArchives(const TempFolder& folder) {
   const ProgramResult made = testing::RunCommand(
@@ -84,7 +85,16 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " +
                  std::to_string(delay.count()) + " us");
     const ProgramResult killed = RunBigindexIn(folder.path(), delay);
-    const FolderSnapshot after_kill = Snapshot(folder.path(), kArchiveSuffix);
+    FolderSnapshot after_kill = Snapshot(folder.path(), kArchiveSuffix);
+    // A copy of an old file kept while the set was replaced holds its old bytes.
+    std::erase_if(after_kill, [&](const auto& item) {
+      const std::string& name = item.first;
+      if (!name.ends_with(kKeptSuffix)) return false;
+      const auto old_file = old_files.find(name.substr(0, name.size() - kKeptSuffix.size()));
+      EXPECT_TRUE(old_file != old_files.end() && old_file->second.bytes == item.second.bytes)
+          << name;
+      return true;
+    });
     EXPECT_EQ(testing::NeitherOldNorNew(old_files, new_files, after_kill, kTemporarySuffix),
               std::vector<std::string>{});
     if (killed.signal == SIGKILL) {

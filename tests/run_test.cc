@@ -128,12 +128,52 @@ TEST_F(RunTest, FailedTemporaryWriteLeavesTheFolderAsItWas) {
   EXPECT_EQ(progress_.completion, "");
 }
 
-TEST_F(RunTest, FailedRenameLeavesEveryFileWholeAndNoTemporary) {
+TEST_F(RunTest, FailedRenamePutsBackWhatWasReplaced) {
+  const auto before = files_.files;
   files_.FailAfter(Operation::kRename, 1);  // zdata_12.bh
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(files_.files[BhPath(kFolder, 3)].size(), 24u);                  // new
-  EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{8, 8}));  // old
-  EXPECT_FALSE(files_.files.contains(BhPath(kFolder, 12)));
+  EXPECT_EQ(progress_.error, "Cannot use " + DisplayPath(BhPath(kFolder, 12)) +
+                                 ": injected fault; what was replaced before it has been put "
+                                 "back (zdata_03.bh), so the folder is as it was.");
+  EXPECT_EQ(files_.files, before);
+}
+
+TEST_F(RunTest, AnOldFileThatCannotBeKeptLeavesTheFolderAsItWas) {
+  const auto before = files_.files;
+  files_.FailAfter(Operation::kKeep, 2);  // fifa.fat's
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(progress_.error,
+            "Cannot use " + DisplayPath(FatPath(kFolder)) + ".bigindex-old: injected fault.");
+  EXPECT_EQ(files_.files, before);
+}
+
+TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
+  files_.files["/data/ZDATA_40.BIG"] = files_.files[ArchivePath(kFolder, 12)];
+  files_.files["/data/FIFA.FAT"] = std::move(files_.files[FatPath(kFolder)]);
+  files_.files.erase(FatPath(kFolder));
+  EXPECT_EQ(Run(), 0) << progress_.error;
+  EXPECT_EQ(files_.files["/data/zdata_40.bh"].size(), 32u);
+  EXPECT_EQ(files_.files["/data/FIFA.FAT"].size(), 1612u + 12 * 5);
+  EXPECT_FALSE(files_.files.contains(FatPath(kFolder)));
+
+  files_.files["/data/Zdata_03.BIG"] = {};
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(progress_.error,
+            DisplayPath(kFolder) +
+                " holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
+                "the game may read either; remove one of them and run again.");
+}
+
+// A killed run's copy of an old file: removed where its file is there, put
+// back where it is missing, before anything else is written.
+TEST_F(RunTest, KeptCopiesOfAKilledRunAreRemovedOrPutBack) {
+  files_.files["/data/zdata_03.bh.bigindex-old"] = {1};
+  files_.files.erase(FatPath(kFolder));
+  files_.files["/data/fifa.fat.bigindex-old"] = {7};
+  files_.FailAfter(Operation::kWrite, 0);
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(files_.files[BhPath(kFolder, 3)], (std::vector<uint8_t>{9, 9, 9}));
+  EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{7}));
   EXPECT_EQ(files_.files.size(), 4u);
 }
 

@@ -1,5 +1,7 @@
 #include "app/data_folder.h"
 
+#include <algorithm>
+
 #include "app/replace_files.h"
 #include "archive/big_reader.h"
 #include "catalogue/catalogue.h"
@@ -52,27 +54,40 @@ void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
   CheckFatLength(total);
 }
 
-std::string BhTemporaryName(int slot) { return TemporaryPath(BhName(slot)).string(); }
+// The one spelling of a file, or its usual name when it is not listed.
+FolderFile OneSpelling(const std::filesystem::path& folder,
+                       std::vector<std::filesystem::path> spellings,
+                       const std::filesystem::path& usual) {
+  if (spellings.empty()) return {usual, false};
+  if (spellings.size() > 1) {
+    std::sort(spellings.begin(), spellings.end());
+    throw Error(DisplayPath(folder) + " holds both " + DisplayPath(spellings[0]) + " and " +
+                DisplayPath(spellings[1]) +
+                ", names that differ only in case, so the game may read either; remove one of "
+                "them and run again.");
+  }
+  return {spellings[0], true};
+}
+
+// The names of what a killed run may have left beside the index files.
+std::vector<std::filesystem::path> LeftoverNames(
+    std::filesystem::path (*beside)(const std::filesystem::path&)) {
+  std::vector<std::filesystem::path> names;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.push_back(beside(BhName(slot)));
+  names.push_back(beside("fifa.fat"));
+  return names;
+}
 
 }  // namespace
 
-std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
-                              std::string (*name)(int slot)) {
-  std::vector<std::filesystem::path> names;
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.emplace_back(name(slot));
-  std::vector<bool> listed = files.Listed(folder, names);
-  listed.insert(listed.begin(), kFirstSlot, false);
-  return listed;
-}
-
 bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
-  const std::vector<bool> listed = ListedSlots(files, folder, ArchiveName);
+  const FolderNames names = FindFolderNames(files, folder);
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (!listed[slot]) continue;
-    const PathKind kind = files.Examine(ArchivePath(folder, slot));
+    if (!names.archives[slot].listed) continue;
+    const PathKind kind = files.Examine(names.Archive(slot));
     if (kind != PathKind::kMissing && kind != PathKind::kFolder) return true;
   }
-  return files.Examine(FatPath(folder)) != PathKind::kMissing;
+  return files.Examine(names.Fat()) != PathKind::kMissing;
 }
 
 Error NotADataFolder(const std::filesystem::path& folder) {
@@ -91,6 +106,25 @@ std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
 
+std::string FolderNames::ArchiveName(int slot) const { return DisplayPath(archives[slot].name); }
+
+FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> usual;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    usual.emplace_back(bigindex::ArchiveName(slot));
+    usual.emplace_back(BhName(slot));
+  }
+  usual.emplace_back("fifa.fat");
+  std::vector<std::vector<std::filesystem::path>> spellings = files.Spellings(folder, usual);
+  FolderNames names{folder, {FolderFile{}}, {FolderFile{}}, {}};
+  for (size_t i = 0; i + 1 < usual.size(); i += 2) {
+    names.archives.push_back(OneSpelling(folder, std::move(spellings[i]), usual[i]));
+    names.bh_files.push_back(OneSpelling(folder, std::move(spellings[i + 1]), usual[i + 1]));
+  }
+  names.fat = OneSpelling(folder, std::move(spellings.back()), usual.back());
+  return names;
+}
+
 std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   RequireFolder(files, folder);
   std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
@@ -102,28 +136,36 @@ std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesys
 }
 
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
-  FoundArchives found;
-  const std::vector<bool> listed = ListedSlots(files, folder, ArchiveName);
+  FoundArchives found{FindFolderNames(files, folder), {}, {}};
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (!listed[slot]) continue;
-    const std::filesystem::path archive = ArchivePath(folder, slot);
+    if (!found.names.archives[slot].listed) continue;
+    const std::filesystem::path archive = found.names.Archive(slot);
     const PathKind kind = ExamineArchive(files, archive);
     if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
     if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
   }
-  if (found.archives.empty() && files.Examine(FatPath(folder)) == PathKind::kMissing) {
+  if (found.archives.empty() && files.Examine(found.names.Fat()) == PathKind::kMissing) {
     throw NotADataFolder(folder);
   }
   CheckEntryTotal(found.archives);
   return found;
 }
 
-void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder) {
-  const std::vector<bool> listed = ListedSlots(files, folder, BhTemporaryName);
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (listed[slot]) files.Remove(folder / BhTemporaryName(slot));
+void ClearLeftovers(FileSystem& files, const std::filesystem::path& folder) {
+  for (const auto& spellings : files.Spellings(folder, LeftoverNames(TemporaryPath))) {
+    for (const std::filesystem::path& temporary : spellings) files.Remove(folder / temporary);
   }
-  files.Remove(TemporaryPath(FatPath(folder)));
+  for (const auto& spellings : files.Spellings(folder, LeftoverNames(KeptPath))) {
+    for (const std::filesystem::path& kept : spellings) {
+      // The copy's name is its file's, as spelled then, and a suffix.
+      const std::filesystem::path original = (folder / kept).replace_extension();
+      if (files.InspectTarget(original) == TargetState::kMissing) {
+        files.Rename(folder / kept, original);
+      } else {
+        files.Remove(folder / kept);
+      }
+    }
+  }
 }
 
 }  // namespace bigindex

@@ -14,16 +14,40 @@ namespace bigindex {
 // The game's data folder: where its archives and index files stand, which
 // archives are there, and the hold that keeps other runs out of it.
 
-// The paths of one data folder's files.
+// The paths of one data folder's files under their usual names.
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot);
 std::filesystem::path BhPath(const std::filesystem::path& folder, int slot);
 std::filesystem::path FatPath(const std::filesystem::path& folder);
 
-// Which slots' files folder may hold, name(slot) naming each slot's file,
-// indexed by slot (slot 0 never listed), from one listing: a slot whose file
-// is not listed has nothing to look at; a listed one is still to be examined.
-std::vector<bool> ListedSlots(FileSystem& files, const std::filesystem::path& folder,
-                              std::string (*name)(int slot));
+// A file of the data folder, by the name it bears there.
+struct FolderFile {
+  std::filesystem::path name;  // as spelled on disk, or the usual name
+  bool listed = false;         // whether the folder's listing holds it
+};
+
+// The archives and index files of one data folder as it spells them. Windows
+// and Wine find a file whatever the case of its name, so on a disk that tells
+// case apart ZDATA_02.BIG is slot 2's archive and FIFA.FAT the table: each is
+// read, replaced and named under the spelling it has on disk. A file not
+// listed has its usual name. A listed one is still to be examined.
+struct FolderNames {
+  std::filesystem::path folder;
+  std::vector<FolderFile> archives;  // by slot; slot 0 is never listed
+  std::vector<FolderFile> bh_files;  // by slot
+  FolderFile fat;
+
+  std::filesystem::path Archive(int slot) const { return folder / archives[slot].name; }
+  std::filesystem::path Bh(int slot) const { return folder / bh_files[slot].name; }
+  std::filesystem::path Fat() const { return folder / fat.name; }
+  // The archive's file name, as messages, --list and the JSON give it.
+  std::string ArchiveName(int slot) const;
+};
+
+// Lists folder once and finds its files' names. Throws Error, before anything
+// changes, when two of its entries differ only in case and name one slot's
+// archive, one index file or fifa.fat: which of them the game opens is not
+// for bigindex to guess.
+FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& folder);
 
 // Whether folder holds an archive (a file, or whatever else but a folder
 // stands at an archive's name) or fifa.fat: a game's data folder, which
@@ -47,6 +71,7 @@ struct ArchiveFile {
 // and the slots where a folder stands instead (skipped, as the game cannot
 // use them either).
 struct FoundArchives {
+  FolderNames names;
   std::vector<ArchiveFile> archives;
   std::vector<int> folder_slots;
 };
@@ -58,8 +83,9 @@ struct FoundArchives {
 // hold more entries than fifa.fat can index.
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder);
 
-// Removes the temporary files that a run killed before its renames left
-// behind. REQUIRES: the folder is held, so that none of them is another run's.
-void RemoveLeftoverTemporaries(FileSystem& files, const std::filesystem::path& folder);
+// Clears what a killed run left behind: removes its temporary files, and each
+// kept copy of an old index file, or puts the copy back where its file is
+// missing. REQUIRES: the folder is held, so that none of them is another run's.
+void ClearLeftovers(FileSystem& files, const std::filesystem::path& folder);
 
 }  // namespace bigindex

@@ -16,12 +16,11 @@ uint32_t RecordedSize(const CatalogueEntry& entry) {
   return LoadLittleEndian32(RecordSizeField(entry));
 }
 
-std::string ListLines(const ArchiveCatalogue& catalogue, int slot) {
-  const std::string archive = ArchiveName(slot) + '\t';
+std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::string& archive) {
   std::string lines;
   for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
     const CatalogueEntry& entry = catalogue.Entry(slot, n);
-    lines += archive;
+    lines += archive + '\t';
     lines += std::to_string(n) + '\t';
     lines += EscapedName(entry.EntryName) + '\t';
     lines += std::to_string(entry.Offset) + '\t';
@@ -42,7 +41,9 @@ void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOu
   const FoundArchives found = OpenArchives(files, folder);
   output.BeginList();
   // The index images too, as a run builds them: their limits stop a run.
-  BuildImages(folder, found, catalogue, [&](int slot) { output.ListArchive(catalogue, slot); });
+  BuildImages(found, catalogue, [&](int slot) {
+    output.ListArchive(catalogue, slot, found.names.ArchiveName(slot));
+  });
   output.EndList();
 }
 

@@ -17,8 +17,9 @@ namespace bigindex {
 // The header line, with its newline.
 std::string ListHeader();
 
-// The lines of one archive's entries, each with its newline.
-std::string ListLines(const ArchiveCatalogue& catalogue, int slot);
+// The lines of the entries of slot's archive, named archive, each with its
+// newline.
+std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::string& archive);
 
 // The size fifa.fat records for an entry.
 uint32_t RecordedSize(const CatalogueEntry& entry);

@@ -1,6 +1,7 @@
 #include "app/folder_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "app/data_folder.h"
@@ -71,27 +72,32 @@ void AddNote(FolderCheck& check, const std::string& text) {
   check.lines.push_back("note: " + text);
 }
 
-void AddNotes(FileSystem& files, const std::filesystem::path& folder, const FoundArchives& found,
-              const Rebuild& rebuild, FolderCheck& check) {
+void AddNotes(FileSystem& files, const FoundArchives& found, const Rebuild& rebuild,
+              FolderCheck& check) {
+  const FolderNames& names = found.names;
   check.cut_short = rebuild.cut_short;
   check.folder_slots = found.folder_slots;
   for (const CutShortArchive& cut : rebuild.cut_short)
-    AddNote(check, FileName(ArchivePath(folder, cut.slot)) + " " + cut.what);
-  for (const int slot : found.folder_slots) {
-    AddNote(check,
-            FileName(ArchivePath(folder, slot)) + " is a folder, not an archive, so it is skipped");
-  }
-  const std::vector<bool> listed_bh = ListedSlots(files, folder, BhName);
+    AddNote(check, names.ArchiveName(cut.slot) + " " + cut.what);
+  for (const int slot : found.folder_slots)
+    AddNote(check, names.ArchiveName(slot) + " is a folder, not an archive, so it is skipped");
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
     const bool has_archive = std::ranges::any_of(
         found.archives, [&](const ArchiveFile& archive) { return archive.slot == slot; });
-    if (has_archive || !listed_bh[slot] || files.Examine(BhPath(folder, slot)) != PathKind::kFile) {
+    if (has_archive || !names.bh_files[slot].listed ||
+        files.Examine(names.Bh(slot)) != PathKind::kFile) {
       continue;
     }
     check.lone_bh_slots.push_back(slot);
-    AddNote(check, FileName(BhPath(folder, slot)) + " has no archive " +
-                       FileName(ArchivePath(folder, slot)) + " beside it");
+    AddNote(check,
+            FileName(names.Bh(slot)) + " has no archive " + names.ArchiveName(slot) + " beside it");
   }
+}
+
+// ASCII letters in lower case: the index files' names are ASCII.
+std::string LowerCase(std::string name) {
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 // A copy of an index file is compared with the image it shadows; a copy of an
@@ -101,8 +107,10 @@ void AddShadowNotes(FileSystem& files, const std::filesystem::path& store,
   const std::vector<std::filesystem::path> shadows = ShadowFiles(files, store);
   for (const std::filesystem::path& shadow : shadows) {
     std::string state = "a copy of the archive";
-    const auto image = std::ranges::find(images, shadow.filename(),
-                                         [](const IndexImage& i) { return i.path.filename(); });
+    // The copy bears the usual name; the folder's file may be FIFA.FAT.
+    const auto image = std::ranges::find(
+        images, LowerCase(DisplayPath(shadow.filename())),
+        [](const IndexImage& i) { return LowerCase(DisplayPath(i.path.filename())); });
     if (image != images.end()) {
       const IndexFileReport report = Compare(files, {shadow, image->bytes}, KindOf(images, *image));
       check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
@@ -123,18 +131,20 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
   // Held, so that a run cannot replace the files half way through the check.
   const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
   const FoundArchives found = OpenArchives(files, folder);
-  const Rebuild rebuild = BuildImages(folder, found, catalogue, [](int) {});
+  const Rebuild rebuild = BuildImages(found, catalogue, [](int) {});
   const std::vector<IndexImage>& images = rebuild.images;
   FolderCheck check;
+  check.names = found.names;
   for (const IndexImage& image : images) {
     const IndexFileReport& report =
         check.index_files.emplace_back(Compare(files, image, KindOf(images, image)));
     check.up_to_date = check.up_to_date && report.state == IndexState::kUpToDate;
     check.lines.push_back(report.file + ": " + Verdict(report));
   }
-  AddNotes(files, folder, found, rebuild, check);
+  AddNotes(files, found, rebuild, check);
   check.clashes = FindNameClashes(catalogue);
-  for (std::string& note : NameNotes(check.clashes)) check.lines.push_back(std::move(note));
+  for (std::string& note : NameNotes(check.clashes, check.names))
+    check.lines.push_back(std::move(note));
   if (virtual_store) AddShadowNotes(files, *virtual_store, images, check);
   return check;
 }

@@ -26,6 +26,7 @@ struct IndexFileReport {
 // more than one entry and each hash shared by distinct names. The same
 // findings for a program follow the lines.
 struct FolderCheck {
+  FolderNames names;  // the folder's files as it spells them
   std::vector<std::string> lines;
   bool up_to_date = true;  // no index file stale or missing; notes do not count
   std::vector<IndexFileReport> index_files;

@@ -8,12 +8,12 @@
 
 namespace bigindex {
 
-Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
-                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step) {
+Rebuild BuildImages(const FoundArchives& found, ArchiveCatalogue& catalogue,
+                    const std::function<void(int slot)>& step) {
   Rebuild rebuild;
   ReadBuffers buffers;
   for (const ArchiveFile& archive : found.archives) {
-    const std::string name = DisplayPath(ArchivePath(folder, archive.slot));
+    const std::string name = DisplayPath(found.names.Archive(archive.slot));
     ReadBig(*archive.file, name, catalogue, archive.slot, buffers);
     // A mod manager may still be copying it: an index of a moving file is
     // wrong for the file that stays.
@@ -23,10 +23,10 @@ Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& fo
     }
     if (auto cut = DescribeCutShort(catalogue, archive.slot, archive.file->Size()))
       rebuild.cut_short.push_back({archive.slot, std::move(*cut)});
-    rebuild.images.push_back({BhPath(folder, archive.slot), WriteBh(catalogue, archive.slot)});
+    rebuild.images.push_back({found.names.Bh(archive.slot), WriteBh(catalogue, archive.slot)});
     step(archive.slot);
   }
-  rebuild.images.push_back({FatPath(folder), WriteFat(catalogue)});
+  rebuild.images.push_back({found.names.Fat(), WriteFat(catalogue)});
   return rebuild;
 }
 

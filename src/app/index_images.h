@@ -26,7 +26,7 @@ struct Rebuild {
 // Reads every archive into the catalogue and builds the images. Throws Error
 // when an archive is broken or changed while it was read. Calls step with
 // each archive's slot once it is read.
-Rebuild BuildImages(const std::filesystem::path& folder, const FoundArchives& found,
-                    ArchiveCatalogue& catalogue, const std::function<void(int slot)>& step);
+Rebuild BuildImages(const FoundArchives& found, ArchiveCatalogue& catalogue,
+                    const std::function<void(int slot)>& step);
 
 }  // namespace bigindex

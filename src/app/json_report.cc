@@ -54,51 +54,54 @@ Json IndexFileJson(const IndexFileReport& report) {
   return file;
 }
 
-Json PlacesJson(const std::vector<EntryPlace>& places) {
+Json PlacesJson(const std::vector<EntryPlace>& places, const FolderNames& names) {
   Json entries = Json::array();
   for (const EntryPlace& place : places)
-    entries.push_back({{"archive", ArchiveName(place.slot)}, {"entry", place.entry}});
+    entries.push_back({{"archive", names.ArchiveName(place.slot)}, {"entry", place.entry}});
   return entries;
 }
 
 Json NotesJson(const FolderCheck& check) {
+  const FolderNames& names = check.names;
   Json notes = Json::array();
   for (const int slot : check.lone_bh_slots) {
     notes.push_back({{"kind", "index_file_without_archive"},
-                     {"file", BhPath({}, slot).string()},
-                     {"archive", ArchiveName(slot)}});
+                     {"file", DisplayPath(names.bh_files[slot].name)},
+                     {"archive", names.ArchiveName(slot)}});
   }
   for (const CutShortArchive& cut : check.cut_short) {
-    notes.push_back(
-        {{"kind", "archive_cut_short"}, {"archive", ArchiveName(cut.slot)}, {"text", cut.what}});
+    notes.push_back({{"kind", "archive_cut_short"},
+                     {"archive", names.ArchiveName(cut.slot)},
+                     {"text", cut.what}});
   }
   for (const int slot : check.folder_slots)
-    notes.push_back({{"kind", "folder_at_archive_name"}, {"archive", ArchiveName(slot)}});
+    notes.push_back({{"kind", "folder_at_archive_name"}, {"archive", names.ArchiveName(slot)}});
   for (const auto& [file, state] : check.shadows)
     notes.push_back({{"kind", "virtual_store_copy"}, {"file", file}, {"state", state}});
   for (const NamedEntries& named : check.clashes.shared_names) {
     notes.push_back({{"kind", "shared_name"},
                      {"name", Utf8FromWindows1252(named.name)},
-                     {"entries", PlacesJson(named.places)}});
+                     {"entries", PlacesJson(named.places, names)}});
   }
   for (const SharedHash& shared : check.clashes.shared_hashes) {
-    Json names = Json::array();
+    Json named_entries = Json::array();
     for (const NamedEntries& named : shared.names)
-      names.push_back(
-          {{"name", Utf8FromWindows1252(named.name)}, {"entries", PlacesJson(named.places)}});
-    notes.push_back(
-        {{"kind", "shared_hash"}, {"hash", HashText(shared.hash)}, {"names", std::move(names)}});
+      named_entries.push_back({{"name", Utf8FromWindows1252(named.name)},
+                               {"entries", PlacesJson(named.places, names)}});
+    notes.push_back({{"kind", "shared_hash"},
+                     {"hash", HashText(shared.hash)},
+                     {"names", std::move(named_entries)}});
   }
   return notes;
 }
 
 }  // namespace
 
-Json ArchiveJson(const ArchiveCatalogue& catalogue, int slot) {
+Json ArchiveJson(const ArchiveCatalogue& catalogue, int slot, const std::string& archive) {
   Json entries = Json::array();
   for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n)
     entries.push_back(EntryJson(catalogue.Entry(slot, n), n));
-  return {{"archive", ArchiveName(slot)}, {"entries", std::move(entries)}};
+  return {{"archive", archive}, {"entries", std::move(entries)}};
 }
 
 Json CheckJson(const FolderCheck& check) {
@@ -122,8 +125,9 @@ void JsonReport::BeginList() {
   in_list_ = true;
 }
 
-void JsonReport::ListArchive(const ArchiveCatalogue& catalogue, int slot) {
-  Write((archive_written_ ? ",\n" : "\n") + ArchiveJson(catalogue, slot).dump());
+void JsonReport::ListArchive(const ArchiveCatalogue& catalogue, int slot,
+                             const std::string& archive) {
+  Write((archive_written_ ? ",\n" : "\n") + ArchiveJson(catalogue, slot, archive).dump());
   archive_written_ = true;
 }
 

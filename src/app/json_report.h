@@ -13,7 +13,8 @@ namespace bigindex {
 inline constexpr int kJsonFormat = 1;
 
 // An archive of the list: {"archive": "zdata_03.big", "entries": [...]}.
-nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot);
+nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot,
+                                   const std::string& archive);
 
 // The whole document of a check.
 nlohmann::ordered_json CheckJson(const FolderCheck& check);
@@ -25,7 +26,8 @@ class JsonReport final : public ReportOutput {
   JsonReport(std::string command, std::FILE* out, std::FILE* err);
 
   void BeginList() override;
-  void ListArchive(const ArchiveCatalogue& catalogue, int slot) override;
+  void ListArchive(const ArchiveCatalogue& catalogue, int slot,
+                   const std::string& archive) override;
   void EndList() override;
   void Check(const FolderCheck& check) override;
   void Fail(const std::string& sentence) override;

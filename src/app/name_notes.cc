@@ -8,13 +8,14 @@
 namespace bigindex {
 namespace {
 
-std::string PlaceText(const EntryPlace& place) {
-  return ArchiveName(place.slot) + " entry " + std::to_string(place.entry);
+std::string PlaceText(const EntryPlace& place, const FolderNames& names) {
+  return names.ArchiveName(place.slot) + " entry " + std::to_string(place.entry);
 }
 
-std::string PlacesText(const std::vector<EntryPlace>& places) {
+std::string PlacesText(const std::vector<EntryPlace>& places, const FolderNames& names) {
   std::string text;
-  for (const EntryPlace& place : places) text += (text.empty() ? "" : ", ") + PlaceText(place);
+  for (const EntryPlace& place : places)
+    text += (text.empty() ? "" : ", ") + PlaceText(place, names);
   return text;
 }
 
@@ -28,20 +29,21 @@ std::string Enumeration(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string SharedHashNote(const SharedHash& shared) {
-  std::vector<std::string> names;
+std::string SharedHashNote(const SharedHash& shared, const FolderNames& names) {
+  std::vector<std::string> entries;
   for (const NamedEntries& named : shared.names)
-    names.push_back(EscapedName(named.name) + " (" + PlacesText(named.places) + ")");
-  return "note: name hash " + HashText(shared.hash) + ": " + Enumeration(names);
+    entries.push_back(EscapedName(named.name) + " (" + PlacesText(named.places, names) + ")");
+  return "note: name hash " + HashText(shared.hash) + ": " + Enumeration(entries);
 }
 
 }  // namespace
 
-std::vector<std::string> NameNotes(const NameClashes& clashes) {
+std::vector<std::string> NameNotes(const NameClashes& clashes, const FolderNames& names) {
   std::vector<std::string> notes;
   for (const NamedEntries& named : clashes.shared_names)
-    notes.push_back("note: " + EscapedName(named.name) + ": " + PlacesText(named.places));
-  for (const SharedHash& shared : clashes.shared_hashes) notes.push_back(SharedHashNote(shared));
+    notes.push_back("note: " + EscapedName(named.name) + ": " + PlacesText(named.places, names));
+  for (const SharedHash& shared : clashes.shared_hashes)
+    notes.push_back(SharedHashNote(shared, names));
   return notes;
 }
 

@@ -21,6 +21,7 @@
 #include "app/work_folder.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/stop_requests.h"
 #include "platform/system.h"
 
 #ifndef BIGINDEX_VERSION
@@ -112,7 +113,7 @@ int CheckInBox(const CommandLine& line) {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const std::filesystem::path folder = FoundFolder(*files, line);
         const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
-        ShowBox(BoxKind::kInformation, WrapForMessageBox(CheckSummary(check, folder)));
+        ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
       [](const std::string& message) { ShowBox(BoxKind::kError, message); });
@@ -129,9 +130,10 @@ int Tell(const std::string& lines, bool unseen) {
 }
 
 int Run(const CommandLine& line, OutputTarget output) {
-  const std::unique_ptr<Progress> display = OpenDisplay(line);
+  std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
-  return StatusOf(
+  WatchStopRequests();
+  const int status = StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const std::optional<std::filesystem::path> folder = RunFolder(
@@ -140,6 +142,11 @@ int Run(const CommandLine& line, OutputTarget output) {
         return Form_Load(*files, *folder, progress, VirtualStoreFolder(*folder));
       },
       [&](const std::string& message) { progress.ShowError(message); });
+  if (status == kFailure && StopRequested()) {
+    display.reset();
+    EndAsRequested();
+  }
+  return status;
 }
 
 }  // namespace

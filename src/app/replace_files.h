@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +18,24 @@ struct IndexImage {
 // The name of the temporary file that stands beside target while it is written.
 std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 
+// The name of the copy of target's old file, kept while the set is replaced.
+std::filesystem::path KeptPath(const std::filesystem::path& target);
+
 // Replaces every target with its image, each file atomically: all images go
-// to temporary files in the folder first, flushed to the disk; only then is
-// each renamed over its target, and the held folder flushed. A failure before
-// the renames leaves the folder as it was; one during them leaves every file
-// either old or new. No temporary file outlives the call.
+// to temporary files in the folder first, flushed to the disk, and each old
+// file is kept beside itself (a hard link, where the disk has them); only then
+// is each temporary renamed over its target, and the held folder flushed.
 //
-// A folder that cannot be flushed once every file is replaced does not undo
-// the run: each file is complete and new, so its error comes back as a
-// warning instead of being thrown.
-std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                        const std::vector<IndexImage>& images);
+// A failure or a request to stop before the renames leaves the folder as it
+// was. A rename that fails puts the files already replaced back, so the folder
+// is as it was again; should that fail too, the error names the files that
+// are new and those that are old. A request to stop during the renames waits
+// until they are done. No temporary file or kept copy outlives the call.
+//
+// What goes wrong once every file is replaced (the folder's flush, the
+// removal of a kept copy) does not undo the run: each file is complete and
+// new, so it comes back as a warning instead of being thrown.
+std::vector<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                      const std::vector<IndexImage>& images);
 
 }  // namespace bigindex

@@ -15,8 +15,9 @@ class TextReport final : public ReportOutput {
   TextReport(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   void BeginList() override { Write(out_, ListHeader()); }
-  void ListArchive(const ArchiveCatalogue& catalogue, int slot) override {
-    Write(out_, ListLines(catalogue, slot));
+  void ListArchive(const ArchiveCatalogue& catalogue, int slot,
+                   const std::string& archive) override {
+    Write(out_, ListLines(catalogue, slot, archive));
   }
   void EndList() override {}
 

@@ -15,9 +15,11 @@ class ReportOutput {
  public:
   virtual ~ReportOutput() = default;
 
-  // --list: its start, each archive in slot order once it is read, its end.
+  // --list: its start, each archive in slot order once it is read (slot's,
+  // named archive), its end.
   virtual void BeginList() = 0;
-  virtual void ListArchive(const ArchiveCatalogue& catalogue, int slot) = 0;
+  virtual void ListArchive(const ArchiveCatalogue& catalogue, int slot,
+                           const std::string& archive) = 0;
   virtual void EndList() = 0;
 
   // --check: what it found.

@@ -7,9 +7,11 @@
 #include "app/exit_status.h"
 #include "app/index_images.h"
 #include "app/replace_files.h"
+#include "app/stop_points.h"
 #include "app/virtual_store.h"
 #include "catalogue/catalogue.h"
 #include "platform/error.h"
+#include "platform/stop_requests.h"
 #include "platform/system.h"
 
 namespace bigindex {
@@ -71,8 +73,8 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
                       const FoundArchives& found) {
   CheckFolderWritable(files, folder);
   for (const ArchiveFile& archive : found.archives)
-    CheckTarget(files, BhPath(folder, archive.slot));
-  CheckTarget(files, FatPath(folder));
+    CheckTarget(files, found.names.Bh(archive.slot));
+  CheckTarget(files, found.names.Fat());
 }
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
@@ -88,14 +90,24 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
-  const Rebuild rebuild = BuildImages(folder, found, catalogue, [&](int) { advance(); });
+  const Rebuild rebuild = BuildImages(found, catalogue, [&](int) {
+    advance();
+    if (steps_taken == 1) PauseForTest("read");
+    StopIfRequested();
+  });
   for (const CutShortArchive& cut : rebuild.cut_short)
-    progress.ShowWarning(DisplayPath(ArchivePath(folder, cut.slot)) + " " + cut.what + ".");
-  RemoveLeftoverTemporaries(files, folder);
-  if (const auto unflushed = ReplaceFiles(files, *hold, rebuild.images)) {
-    progress.ShowWarning(*unflushed +
-                         " Every index file is new and complete, but a power cut now could "
-                         "undo some of the replacements.");
+    progress.ShowWarning(DisplayPath(found.names.Archive(cut.slot)) + " " + cut.what + ".");
+  ClearLeftovers(files, folder);
+  for (const std::string& warning : ReplaceFiles(files, *hold, rebuild.images))
+    progress.ShowWarning(warning);
+  // The set is complete: a request to stop from now on ends the process at
+  // once, as it would without a run, and one made during the renames has
+  // waited for them.
+  EndWatchingStopRequests();
+  if (StopRequested()) {
+    progress.ShowWarning(
+        "The run was asked to stop while it replaced the index files, so it finished them first: "
+        "every index file is new.");
   }
   advance();
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;

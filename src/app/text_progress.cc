@@ -1,6 +1,8 @@
 #include "app/text_progress.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/system.h"
@@ -53,7 +55,12 @@ void TextProgress::ShowCompletion(const std::string& message) {
   std::string lines = message;
   std::replace(lines.begin(), lines.end(), '\r', '\n');
   WriteText(out_, lines + "\n");
-  std::fflush(out_);
+  // Every file is new by now: a closed pipe or a full disk loses only the
+  // message, and says so where it can.
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    ShowWarning(std::string("The completion message cannot be written to the standard output (") +
+                std::strerror(errno) + "); every index file is new.");
+  }
 }
 
 void TextProgress::ShowWarning(const std::string& message) {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +138,38 @@ std::unique_ptr<Progress> Fail(const SdlLibrary& sdl, std::string& why_not,
   return nullptr;
 }
 
+// Sends stderr to /dev/null for its lifetime. The display libraries under SDL
+// print their own lines when they fail (libwayland: "error: XDG_RUNTIME_DIR
+// is invalid or not set in the environment."), before the one line that says
+// what bigindex does about it.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDERR_FILENO);
+      ::close(null);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// SDL_Init, quietly.
+int InitVideo(const SdlLibrary& sdl) {
+  const QuietStderr quiet;
+  return sdl.Init(SDL_INIT_VIDEO);
+}
+
 // The video drivers of the displays named by the environment, in SDL's order;
 // without them SDL would settle for an off-screen one.
 std::string DisplayDrivers() {
@@ -157,7 +192,7 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Ctrl+C and kill end the program as they would without a window.
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl->Init(SDL_INIT_VIDEO) != 0) return Fail(*sdl, why_not, "The display cannot be opened");
+  if (InitVideo(*sdl) != 0) return Fail(*sdl, why_not, "The display cannot be opened");
   Surface background = LoadPicture(*sdl, BackgroundPicture());
   if (!background) return Fail(*sdl, why_not, "The window's picture cannot be loaded");
   const PixelRect size = WindowRect(kDotsPerInch);

@@ -12,6 +12,7 @@
 #include "app/window_geometry.h"
 #include "platform/error.h"
 #include "platform/system.h"
+#include "platform/stop_requests_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -90,6 +91,12 @@ class Win32Window final : public Progress {
         return 1;  // the picture covers the whole client area
       case WM_CLOSE:
         return 0;  // a run cannot be stopped; the window goes when the program ends
+      case WM_QUERYENDSESSION:
+        // A log-off or shutdown, which the console's events do not bring to a
+        // program with a window. The run, which sees this only between
+        // archives, before it writes anything, stops at once.
+        RequestStop();
+        return TRUE;
       default:
         return ::DefWindowProcW(window, message, wparam, lparam);
     }

@@ -98,15 +98,17 @@ class FileSystem {
   // to look throws.
   virtual PathKind Examine(const std::filesystem::path& path) = 0;
 
-  // Which of names folder may hold, from one listing of its entries: the
-  // result's ith is names[i]'s, true when an entry has that name in either
-  // case. A name not listed is missing without a look of its own, which under
-  // Wine reads through the whole folder each time; a listed one is still to
-  // be examined, since whether another case opens it depends on the file
-  // system (FAT, exFAT and casefolded folders on Linux too). Throws when the
-  // folder cannot be listed.
-  virtual std::vector<bool> Listed(const std::filesystem::path& folder,
-                                   std::span<const std::filesystem::path> names) = 0;
+  // How folder spells each of names, from one listing of its entries: the
+  // result's ith holds the entries whose names equal names[i] case aside, as
+  // they are spelled on disk; none when nothing there bears it, and more than
+  // one where the file system tells case apart (ext4: zdata_02.big beside
+  // ZDATA_02.BIG). Windows and Wine open a file whatever the case of its name,
+  // so every spelling is the game's file. A name not listed is missing without
+  // a look of its own, which under Wine reads through the whole folder each
+  // time; a listed one is still to be examined. Throws when the folder cannot
+  // be listed.
+  virtual std::vector<std::vector<std::filesystem::path>> Spellings(
+      const std::filesystem::path& folder, std::span<const std::filesystem::path> names) = 0;
 
   virtual TargetState InspectTarget(const std::filesystem::path& path) = 0;
 
@@ -128,6 +130,12 @@ class FileSystem {
   // Replaces to with from in one step: a reader sees either the old or the new
   // file, never a mixture. A link at to is replaced itself, not followed.
   virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+  // Makes copy a second name of the file at path, a hard link, which costs
+  // nothing and keeps its owner, permissions and bytes; where the file system
+  // has no hard links, a flushed copy of it. Returns false, making nothing,
+  // when nothing stands at path. A link at path is kept itself, not followed.
+  virtual bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) = 0;
 
   // Removes a file, or does nothing when there is none.
   virtual void Remove(const std::filesystem::path& path) = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ namespace {
 class ScopedFd {
  public:
   explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(ScopedFd&& other) : fd_(other.Release()) {}
   ScopedFd(const ScopedFd&) = delete;
   ScopedFd& operator=(const ScopedFd&) = delete;
   ~ScopedFd() {
@@ -187,20 +189,21 @@ class PosixFileSystem final : public FileSystem {
     return PathKind::kMissing;
   }
 
-  std::vector<bool> Listed(const std::filesystem::path& folder,
-                           std::span<const std::filesystem::path> names) override {
+  std::vector<std::vector<std::filesystem::path>> Spellings(
+      const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override {
     std::vector<std::string> entries;
     if (calls_->ListFolder(folder.c_str(), &entries) != 0) {
       ThrowSystemError("list", folder, errno);
     }
-    for (std::string& entry : entries) entry = AsciiLowerCase(entry);
-    std::sort(entries.begin(), entries.end());
-    std::vector<bool> listed;
+    std::multimap<std::string, std::string> by_lower_case;
+    for (std::string& entry : entries) by_lower_case.emplace(AsciiLowerCase(entry), entry);
+    std::vector<std::vector<std::filesystem::path>> spellings;
     for (const std::filesystem::path& name : names) {
-      listed.push_back(
-          std::binary_search(entries.begin(), entries.end(), AsciiLowerCase(name.native())));
+      const auto [first, last] = by_lower_case.equal_range(AsciiLowerCase(name.native()));
+      std::vector<std::filesystem::path>& found = spellings.emplace_back();
+      for (auto entry = first; entry != last; ++entry) found.emplace_back(entry->second);
     }
-    return listed;
+    return spellings;
   }
 
   TargetState InspectTarget(const std::filesystem::path& path) override {
@@ -259,23 +262,28 @@ class PosixFileSystem final : public FileSystem {
 
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override {
-    const std::optional<mode_t> kept = PermissionsOf(like);
-    Remove(path);
-    ScopedFd fd(calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             kept.value_or(0644)));
-    if (fd.get() < 0) ThrowSystemError("create", path, errno);
-    // The bits exactly as they were, which the umask would otherwise narrow.
-    if (kept && calls_->Fchmod(fd.get(), *kept) != 0) ThrowSystemError("create", path, errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t put = calls_->Write(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) ThrowSystemError("write", path, errno);
-      done += size_t(put);
+    ScopedFd fd = CreateLike(path, like);
+    WriteAll(fd.get(), path, bytes);
+    Finish(std::move(fd), path);
+  }
+
+  bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override {
+    Remove(copy);
+    if (calls_->Link(path.c_str(), copy.c_str()) == 0) return true;
+    if (IsMissing(errno)) return false;
+    // FAT and exFAT have no hard links, nor may a user link another's file
+    // where the system protects hard links: a copy does instead.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV &&
+        errno != ENOSYS) {
+      ThrowSystemError("keep a copy of", path, errno);
     }
-    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
-    // Some file systems report a failed write only here.
-    if (calls_->Close(fd.Release()) != 0) ThrowSystemError("close", path, errno);
+    struct stat info;
+    if (calls_->Lstat(path.c_str(), &info) != 0) {
+      if (IsMissing(errno)) return false;
+      ThrowSystemError("examine", path, errno);
+    }
+    CopyWhole(path, copy);
+    return true;
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -311,15 +319,74 @@ class PosixFileSystem final : public FileSystem {
     return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid;
   }
 
-  // The permission bits of the regular file at path, if one is there.
-  std::optional<mode_t> PermissionsOf(const std::filesystem::path& path) {
+  // What the regular file at path is, if one is there.
+  std::optional<struct stat> RegularFileAt(const std::filesystem::path& path) {
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {
       if (IsMissing(errno)) return std::nullopt;
       ThrowSystemError("examine", path, errno);
     }
     if (!S_ISREG(info.st_mode)) return std::nullopt;
-    return info.st_mode & 0777;
+    return info;
+  }
+
+  // Creates path anew for writing (never through a link that stands there).
+  // It takes the owner, group and permission bits of the regular file at
+  // like, when there is one; else the umask's bits, but always writable by
+  // its owner, so that only a user's own read-only mark stops a later run.
+  ScopedFd CreateLike(const std::filesystem::path& path, const std::filesystem::path& like) {
+    const std::optional<struct stat> old = RegularFileAt(like);
+    Remove(path);
+    ScopedFd fd(calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             old ? old->st_mode & 0777 : 0644));
+    if (fd.get() < 0) ThrowSystemError("create", path, errno);
+    if (old) {
+      // Where this process may (as root): else a run with sudo would leave
+      // the player's own files to root. Elsewhere the file is this user's, as
+      // every file it creates.
+      if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
+        ThrowSystemError("create", path, errno);
+      // The bits exactly as they were, which the umask would otherwise narrow.
+      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0)
+        ThrowSystemError("create", path, errno);
+      return fd;
+    }
+    struct stat made;
+    if (calls_->Fstat(fd.get(), &made) != 0) ThrowSystemError("create", path, errno);
+    if ((made.st_mode & S_IWUSR) == 0 &&
+        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0) {
+      ThrowSystemError("create", path, errno);
+    }
+    return fd;
+  }
+
+  void WriteAll(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = calls_->Write(fd, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) ThrowSystemError("write", path, errno);
+      done += size_t(put);
+    }
+  }
+
+  void Finish(ScopedFd fd, const std::filesystem::path& path) {
+    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
+    // Some file systems report a failed write only here.
+    if (calls_->Close(fd.Release()) != 0) ThrowSystemError("close", path, errno);
+  }
+
+  // A flushed copy of from at to, a megabyte at a time: fifa.fat may be 2 GiB.
+  void CopyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::unique_ptr<RandomAccessFile> source = OpenForRead(from);
+    ScopedFd fd = CreateLike(to, from);
+    std::vector<uint8_t> chunk;
+    for (uint64_t offset = 0; offset < source->Size(); offset += chunk.size()) {
+      chunk.resize(size_t(std::min<uint64_t>(source->Size() - offset, 1 << 20)));
+      source->ReadAt(offset, chunk);
+      WriteAll(fd.get(), to, chunk);
+    }
+    Finish(std::move(fd), to);
   }
 
   std::shared_ptr<PosixCalls> calls_;
@@ -338,11 +405,13 @@ ssize_t PosixCalls::Write(int fd, const void* buffer, size_t count) {
 int PosixCalls::Fsync(int fd) { return ::fsync(fd); }
 int PosixCalls::Close(int fd) { return ::close(fd); }
 int PosixCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int PosixCalls::Link(const char* from, const char* to) { return ::link(from, to); }
 int PosixCalls::Unlink(const char* path) { return ::unlink(path); }
 int PosixCalls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 int PosixCalls::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
 int PosixCalls::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int PosixCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int PosixCalls::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int PosixCalls::GetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
 int PosixCalls::Access(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);

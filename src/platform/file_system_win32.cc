@@ -1,6 +1,9 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -169,11 +172,15 @@ std::wstring HoldName(const std::filesystem::path& folder) {
   return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
 }
 
-// The names of the folder's entries, long and short: a name opens a file by
-// either. An empty listing is the root of an empty drive, which has no "."
-// entry.
-std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::wstring> entries;
+// One entry of a folder: its name, and its short name where it has one.
+struct FolderEntry {
+  std::wstring name;
+  std::wstring short_name;
+};
+
+// An empty listing is the root of an empty drive, which has no "." entry.
+std::vector<FolderEntry> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<FolderEntry> entries;
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoStandard, &found,
                                            FindExSearchNameMatch, nullptr, 0);
@@ -183,13 +190,109 @@ std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder) {
     ThrowSystemError("list", folder, error);
   }
   do {
-    entries.emplace_back(found.cFileName);
-    if (found.cAlternateFileName[0] != L'\0') entries.emplace_back(found.cAlternateFileName);
+    entries.push_back({found.cFileName, found.cAlternateFileName});
   } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) ThrowSystemError("list", folder, error);
   return entries;
+}
+
+// The attributes a replaced file keeps: whether it is hidden, a system file,
+// marked for backup or left out of the search index. Never read-only, which
+// a run refuses to replace anyway.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Frees what the security functions allocate.
+struct LocalFreer {
+  void operator()(void* memory) const { ::LocalFree(memory); }
+};
+
+// The DACL of an object, with the descriptor that holds it.
+struct Permissions {
+  PACL dacl = nullptr;
+  std::unique_ptr<void, LocalFreer> descriptor;
+  bool is_protected = false;  // inherits nothing from the folder
+};
+
+// Whether two DACLs hold the same entries.
+bool SameEntries(const Permissions& a, const Permissions& b) {
+  ACL_SIZE_INFORMATION a_size{};
+  ACL_SIZE_INFORMATION b_size{};
+  if (a.dacl == nullptr || b.dacl == nullptr) return a.dacl == b.dacl;
+  if (!::GetAclInformation(a.dacl, &a_size, sizeof a_size, AclSizeInformation) ||
+      !::GetAclInformation(b.dacl, &b_size, sizeof b_size, AclSizeInformation)) {
+    return false;
+  }
+  return a.is_protected == b.is_protected && a_size.AceCount == b_size.AceCount &&
+         a_size.AclBytesInUse == b_size.AclBytesInUse &&
+         std::memcmp(a.dacl + 1, b.dacl + 1, a_size.AclBytesInUse - sizeof(ACL)) == 0;
+}
+
+// Reads the DACL of the open file, or of the file at path when file is null.
+// False when there is no file at path.
+bool ReadPermissions(HANDLE file, const std::filesystem::path& path, Permissions& permissions) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD got =
+      file ? ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                               &permissions.dacl, nullptr, &descriptor)
+           : ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                     nullptr, nullptr, &permissions.dacl, nullptr, &descriptor);
+  if (!file && IsMissing(got)) return false;
+  if (got != ERROR_SUCCESS) ThrowSystemError("examine", path, got);
+  permissions.descriptor.reset(descriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!::GetSecurityDescriptorControl(descriptor, &control, &revision))
+    ThrowSystemError("examine", path, ::GetLastError());
+  permissions.is_protected = (control & SE_DACL_PROTECTED) != 0;
+  return true;
+}
+
+// Under Wine a file's permissions are its Unix mode, which Wine rebuilds
+// from any DACL it is given, and not faithfully: the DACL of an rw------- or
+// rw-r--r-- file, given back, makes it rwxrwxr-x.
+bool UnderWine() {
+  static const bool wine =
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+// Gives the open file at path the permissions (its DACL, inherited or its
+// own) of the file at like, so that a replaced file keeps who may read and
+// change it. Nothing when like is missing, or when the new file already has
+// them, as it has when both inherit their folder's; nor under Wine.
+void CopyPermissions(HANDLE file, const std::filesystem::path& path,
+                     const std::filesystem::path& like) {
+  if (UnderWine()) return;
+  Permissions old;
+  if (!ReadPermissions(nullptr, like, old)) return;
+  Permissions made;
+  ReadPermissions(file, path, made);
+  if (SameEntries(old, made)) return;
+  const SECURITY_INFORMATION which =
+      DACL_SECURITY_INFORMATION | (old.is_protected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set =
+      ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, old.dacl, nullptr);
+  if (set != ERROR_SUCCESS) ThrowSystemError("create", path, set);
+}
+
+// Gives the open file at path like's kept attributes.
+void CopyAttributes(HANDLE file, const std::filesystem::path& path,
+                    const std::filesystem::path& like) {
+  const DWORD attributes = ::GetFileAttributesW(like.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (IsMissing(error)) return;
+    ThrowSystemError("examine", like, error);
+  }
+  if ((attributes & kKeptAttributes) == 0) return;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & kKeptAttributes;  // times left as they are (0)
+  if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
+    ThrowSystemError("create", path, ::GetLastError());
 }
 
 // Case aside, by the system's own table of capitals, as the file system
@@ -201,16 +304,22 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  std::vector<bool> Listed(const std::filesystem::path& folder,
-                           std::span<const std::filesystem::path> names) override {
-    const std::vector<std::wstring> entries = FolderEntries(folder);
-    std::vector<bool> listed;
+  // A name opens a file by its long name or its short one; the file is
+  // spelled by its long name.
+  std::vector<std::vector<std::filesystem::path>> Spellings(
+      const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override {
+    const std::vector<FolderEntry> entries = FolderEntries(folder);
+    std::vector<std::vector<std::filesystem::path>> spellings;
     for (const std::filesystem::path& name : names) {
-      listed.push_back(std::any_of(entries.begin(), entries.end(), [&](const std::wstring& entry) {
-        return SameName(entry, name.native());
-      }));
+      std::vector<std::filesystem::path>& found = spellings.emplace_back();
+      for (const FolderEntry& entry : entries) {
+        if (SameName(entry.name, name.native()) ||
+            (!entry.short_name.empty() && SameName(entry.short_name, name.native()))) {
+          found.emplace_back(entry.name);
+        }
+      }
     }
-    return listed;
+    return spellings;
   }
 
   PathKind Examine(const std::filesystem::path& path) override {
@@ -300,16 +409,18 @@ class Win32FileSystem final : public FileSystem {
     return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
   }
 
-  // A new file takes the permissions that its folder hands down, as every
-  // file written there does; like has nothing to add.
+  // A file that replaces like takes like's attributes and permissions, given
+  // to it before the rename (MoveFileExW keeps those of the file moved); a
+  // new one those that its folder hands down.
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override {
-    (void)like;
     Remove(path);
     // CREATE_NEW fails on anything standing at path, a link included.
-    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
+    CopyPermissions(handle.get(), path, like);
+    CopyAttributes(handle.get(), path, like);
     if (const ErrorCode error = WriteFully(handle.get(), bytes)) {
       ThrowSystemError("write", path, error);
     }
@@ -323,6 +434,25 @@ class Win32FileSystem final : public FileSystem {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       ThrowChangeError("replace", to, ::GetLastError(), from);
     }
+  }
+
+  bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override {
+    Remove(copy);
+    if (::CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return true;
+    const DWORD error = ::GetLastError();
+    if (IsMissing(error)) return false;
+    // FAT32 and exFAT have no hard links.
+    if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED &&
+        error != ERROR_NOT_SAME_DEVICE && error != ERROR_TOO_MANY_LINKS) {
+      ThrowChangeError("keep a copy of", path, error);
+    }
+    if (!::CopyFileW(path.c_str(), copy.c_str(), TRUE))
+      ThrowChangeError("keep a copy of", path, ::GetLastError());
+    ScopedHandle written(::CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!written.valid() || !::FlushFileBuffers(written.get()))
+      ThrowSystemError("flush", copy, ::GetLastError());
+    return true;
   }
 
   void Remove(const std::filesystem::path& path) override {

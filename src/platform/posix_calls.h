@@ -26,11 +26,14 @@ class PosixCalls {
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  // A second name for a file (link(2), which does not follow a link at from).
+  virtual int Link(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Stat(const char* path, struct stat* info);
   virtual int Lstat(const char* path, struct stat* info);
   virtual int Fstat(int fd, struct stat* info);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
   // The file's attribute flags (FS_IOC_GETFLAGS).
   virtual int GetFlags(int fd, int* flags);
   // faccessat with the effective ids.

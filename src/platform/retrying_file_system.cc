@@ -30,9 +30,9 @@ PathKind RetryingFileSystem::Examine(const std::filesystem::path& path) {
   return files_.Examine(path);
 }
 
-std::vector<bool> RetryingFileSystem::Listed(const std::filesystem::path& folder,
-                                             std::span<const std::filesystem::path> names) {
-  return files_.Listed(folder, names);
+std::vector<std::vector<std::filesystem::path>> RetryingFileSystem::Spellings(
+    const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
+  return files_.Spellings(folder, names);
 }
 
 TargetState RetryingFileSystem::InspectTarget(const std::filesystem::path& path) {
@@ -61,6 +61,13 @@ void RetryingFileSystem::WriteDurably(const std::filesystem::path& path,
 void RetryingFileSystem::Rename(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
   Retry([&] { files_.Rename(from, to); });
+}
+
+bool RetryingFileSystem::KeepCopy(const std::filesystem::path& path,
+                                  const std::filesystem::path& copy) {
+  bool kept = false;
+  Retry([&] { kept = files_.KeepCopy(path, copy); });
+  return kept;
 }
 
 void RetryingFileSystem::Remove(const std::filesystem::path& path) {

@@ -29,8 +29,8 @@ class RetryingFileSystem final : public FileSystem {
   RetryingFileSystem(FileSystem& files, Sleep sleep);
 
   PathKind Examine(const std::filesystem::path& path) override;
-  std::vector<bool> Listed(const std::filesystem::path& folder,
-                           std::span<const std::filesystem::path> names) override;
+  std::vector<std::vector<std::filesystem::path>> Spellings(
+      const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
@@ -38,6 +38,7 @@ class RetryingFileSystem final : public FileSystem {
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override;
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override;
   void Remove(const std::filesystem::path& path) override;
 
  private:

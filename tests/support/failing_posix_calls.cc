@@ -14,23 +14,25 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {"open",   "read", "write", "flush",      "close", "rename",
-                                       "delete", "stat", "lstat", "fstat",      "chmod", "flags",
-                                       "access", "lock", "list",  "ring submit"};
+  static const char* const kNames[] = {
+      "open",  "read",  "write", "flush", "close", "rename", "link", "delete", "stat",
+      "lstat", "fstat", "chmod", "chown", "flags", "access", "lock", "list",   "ring submit"};
   return kNames[kind];
 }
 
 int FailingPosixCalls::FailureErrno(Kind kind) { return kind == kWrite ? ENOSPC : EIO; }
 
-void FailingPosixCalls::FailCall(Kind kind, int n) {
+void FailingPosixCalls::FailCall(Kind kind, int n, int times) {
   fail_kind_ = kind;
   fail_at_ = n;
+  fail_until_ = n + times - 1;
 }
 
 bool FailingPosixCalls::Fails(Kind kind) {
-  if (++calls_[kind] != fail_at_ || kind != fail_kind_) return false;
+  ++calls_[kind];
+  if (kind != fail_kind_ || calls_[kind] < fail_at_ || calls_[kind] > fail_until_) return false;
+  if (!failed_) renames_before_failure_ = calls_[kRename] - (kind == kRename ? 1 : 0);
   failed_ = true;
-  renamed_before_failure_ = calls_[kRename] > (kind == kRename ? 1 : 0);
   errno = FailureErrno(kind);
   return true;
 }
@@ -82,6 +84,12 @@ int FailingPosixCalls::Rename(const char* from, const char* to) {
   return PosixCalls::Rename(from, to);
 }
 
+int FailingPosixCalls::Link(const char* from, const char* to) {
+  if (Fails(kLink)) return -1;
+  Record(kLink, to);
+  return PosixCalls::Link(from, to);
+}
+
 int FailingPosixCalls::Unlink(const char* path) {
   return Fails(kDelete) ? -1 : PosixCalls::Unlink(path);
 }
@@ -100,6 +108,10 @@ int FailingPosixCalls::Fstat(int fd, struct stat* info) {
 
 int FailingPosixCalls::Fchmod(int fd, mode_t mode) {
   return Fails(kChmod) ? -1 : PosixCalls::Fchmod(fd, mode);
+}
+
+int FailingPosixCalls::Fchown(int fd, uid_t owner, gid_t group) {
+  return Fails(kChown) ? -1 : PosixCalls::Fchown(fd, owner, group);
 }
 
 int FailingPosixCalls::GetFlags(int fd, int* flags) {

@@ -23,11 +23,13 @@ class FailingPosixCalls final : public PosixCalls {
     kFlush,
     kClose,
     kRename,
+    kLink,
     kDelete,
     kStat,
     kLstat,
     kFstat,
     kChmod,
+    kChown,
     kFlags,
     kAccess,
     kLock,
@@ -46,13 +48,13 @@ class FailingPosixCalls final : public PosixCalls {
   };
   const std::vector<Call>& Log() const { return log_; }
 
-  // Makes the nth call (1-based) of kind fail.
-  void FailCall(Kind kind, int n);
+  // Makes the nth call (1-based) of kind fail, and the times - 1 after it.
+  void FailCall(Kind kind, int n, int times = 1);
   int Calls(Kind kind) const { return calls_[kind]; }
-  // Whether the failure has happened yet, and whether some rename had
+  // Whether the failure has happened yet, and how many renames had
   // succeeded before it.
   bool Failed() const { return failed_; }
-  bool RenamedBeforeFailure() const { return renamed_before_failure_; }
+  int RenamesBeforeFailure() const { return renames_before_failure_; }
   // The errno that the failed call leaves.
   static int FailureErrno(Kind kind);
   // Refuses io_uring, as a system without it does, so that preads do all the
@@ -66,11 +68,13 @@ class FailingPosixCalls final : public PosixCalls {
   int Fsync(int fd) override;
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
+  int Link(const char* from, const char* to) override;
   int Unlink(const char* path) override;
   int Stat(const char* path, struct stat* info) override;
   int Lstat(const char* path, struct stat* info) override;
   int Fstat(int fd, struct stat* info) override;
   int Fchmod(int fd, mode_t mode) override;
+  int Fchown(int fd, uid_t owner, gid_t group) override;
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
   int Flock(int fd, int operation) override;
@@ -90,8 +94,9 @@ class FailingPosixCalls final : public PosixCalls {
   std::array<int, kKindCount> calls_{};
   Kind fail_kind_ = kKindCount;
   int fail_at_ = 0;
+  int fail_until_ = 0;
   bool failed_ = false;
-  bool renamed_before_failure_ = false;
+  int renames_before_failure_ = 0;
   bool refuse_ring_ = false;
   bool ring_set_up_ = false;
 };

@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/error.h"
 
@@ -66,13 +67,25 @@ PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
   return files.contains(path) ? PathKind::kFile : PathKind::kMissing;
 }
 
-std::vector<bool> MemoryFileSystem::Listed(const std::filesystem::path& folder,
-                                           std::span<const std::filesystem::path> names) {
-  std::vector<bool> listed;
+// Case aside, as on a disk that tells case apart.
+std::vector<std::vector<std::filesystem::path>> MemoryFileSystem::Spellings(
+    const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<std::filesystem::path> entries;
+  for (const auto& [path, bytes] : files) entries.push_back(path);
+  entries.insert(entries.end(), folders.begin(), folders.end());
+  std::vector<std::vector<std::filesystem::path>> spellings;
   for (const std::filesystem::path& name : names) {
-    listed.push_back(Examine(folder / name) != PathKind::kMissing);
+    std::vector<std::filesystem::path>& found = spellings.emplace_back();
+    for (const std::filesystem::path& entry : entries) {
+      if (entry.parent_path() == folder && lower(entry.filename().string()) == lower(name.string()))
+        found.push_back(entry.filename());
+    }
   }
-  return listed;
+  return spellings;
 }
 
 FolderAccess MemoryFileSystem::InspectFolder(const std::filesystem::path& folder) {
@@ -117,6 +130,16 @@ void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::file
   if (found == files.end()) throw Error("Cannot replace " + DisplayPath(to) + ": no source.");
   files[to] = std::move(found->second);
   files.erase(from);
+}
+
+bool MemoryFileSystem::KeepCopy(const std::filesystem::path& path,
+                                const std::filesystem::path& copy) {
+  Count(Operation::kKeep, copy);
+  const auto found = files.find(path);
+  if (found == files.end()) return false;
+  CheckWritable(copy);
+  files[copy] = found->second;
+  return true;
 }
 
 void MemoryFileSystem::Remove(const std::filesystem::path& path) {

@@ -40,7 +40,7 @@ class MemoryFile final : public RandomAccessFile {
 // to fail the Nth call of any operation.
 class MemoryFileSystem final : public FileSystem {
  public:
-  enum class Operation { kOpen, kRead, kWrite, kRename, kRemove, kSyncFolder };
+  enum class Operation { kOpen, kRead, kWrite, kKeep, kRename, kRemove, kSyncFolder };
 
   std::map<std::filesystem::path, std::vector<uint8_t>> files;
   std::set<std::filesystem::path> read_only;
@@ -59,8 +59,8 @@ class MemoryFileSystem final : public FileSystem {
   int Calls(Operation operation) const;
 
   PathKind Examine(const std::filesystem::path& path) override;
-  std::vector<bool> Listed(const std::filesystem::path& folder,
-                           std::span<const std::filesystem::path> names) override;
+  std::vector<std::vector<std::filesystem::path>> Spellings(
+      const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
@@ -68,6 +68,7 @@ class MemoryFileSystem final : public FileSystem {
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override;
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override;
   void Remove(const std::filesystem::path& path) override;
 
  private:

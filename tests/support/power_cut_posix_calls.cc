@@ -8,8 +8,9 @@
 
 namespace bigindex::testing {
 
-PowerCutPosixCalls::PowerCutPosixCalls(std::filesystem::path folder, int cut_after)
-    : folder_(std::move(folder)), cut_after_(cut_after) {
+PowerCutPosixCalls::PowerCutPosixCalls(std::filesystem::path folder, int cut_after,
+                                       int failing_rename)
+    : folder_(std::move(folder)), cut_after_(cut_after), failing_rename_(failing_rename) {
   // What stands there before the run is on the disk already.
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     if (!entry.is_regular_file()) continue;
@@ -82,11 +83,22 @@ int PowerCutPosixCalls::Close(int fd) {
 
 int PowerCutPosixCalls::Rename(const char* from, const char* to) {
   if (!PowerIsOn()) return -1;
+  if (++renames_ == failing_rename_) {
+    errno = EIO;
+    return -1;
+  }
   const int result = PosixCalls::Rename(from, to);
   if (result == 0 && names_.contains(NameIn(from))) {
     names_[NameIn(to)] = names_[NameIn(from)];
     names_.erase(NameIn(from));
   }
+  return result;
+}
+
+int PowerCutPosixCalls::Link(const char* from, const char* to) {
+  if (!PowerIsOn()) return -1;
+  const int result = PosixCalls::Link(from, to);
+  if (result == 0 && names_.contains(NameIn(from))) names_[NameIn(to)] = names_[NameIn(from)];
   return result;
 }
 

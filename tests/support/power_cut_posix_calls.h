@@ -14,11 +14,14 @@ namespace bigindex::testing {
 // The real system calls over one folder, with a model of what would survive a
 // power cut, in the manner of leveldb's fault-injection test: a file's bytes
 // are durable only once it is flushed, and the folder's names (files created,
-// renamed or removed) only once the folder is flushed. After cut_after calls
-// the power is gone: every later call fails with EIO and changes nothing.
+// linked, renamed or removed) only once the folder is flushed. After cut_after
+// calls the power is gone: every later call fails with EIO and changes
+// nothing. Before that, the failing_rename'th rename (from 1; 0 for none)
+// fails with EIO too, as a disk that refuses one, so that the run puts back
+// what it replaced.
 class PowerCutPosixCalls final : public PosixCalls {
  public:
-  PowerCutPosixCalls(std::filesystem::path folder, int cut_after);
+  PowerCutPosixCalls(std::filesystem::path folder, int cut_after, int failing_rename = 0);
 
   int Calls() const { return calls_; }
 
@@ -30,6 +33,7 @@ class PowerCutPosixCalls final : public PosixCalls {
   int Fsync(int fd) override;
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
+  int Link(const char* from, const char* to) override;
   int Unlink(const char* path) override;
 
  private:
@@ -43,7 +47,9 @@ class PowerCutPosixCalls final : public PosixCalls {
 
   std::filesystem::path folder_;
   int cut_after_;
+  int failing_rename_;
   int calls_ = 0;
+  int renames_ = 0;
   std::vector<Inode> inodes_;
   std::map<std::string, size_t> names_;          // the folder as it is
   std::map<std::string, size_t> durable_names_;  // as of its last flush
