@@ -17,7 +17,7 @@
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
 #include "index/index_check.h"
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace {
 

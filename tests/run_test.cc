@@ -12,7 +12,7 @@
 #include "app/exit_status.h"
 #include "app/layout.h"
 #include "app/progress.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
@@ -87,7 +87,8 @@ TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    EXPECT_EQ(StatusOf(c.action, [&](const std::string& sentence) { shown = sentence; }), c.status);
+    EXPECT_EQ(StatusOf(c.action, [&](const Message& failure) { shown = Render(failure); }),
+              c.status);
     EXPECT_EQ(shown, c.shown);
   }
 }

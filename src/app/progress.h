@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/messages.h"
+
 namespace bigindex {
 
 // How the run shows itself: a progress bar whose fill widens in twips along a
@@ -26,11 +28,11 @@ class Progress {
   virtual void ShowCompletion(const std::string& message) = 0;
 
   // What the user should know of a run that went on: an archive cut short,
-  // say. One or two sentences.
-  virtual void ShowWarning(const std::string& message) = 0;
+  // say. Its sentence is one or two sentences long.
+  virtual void ShowWarning(const Message& warning) = 0;
 
-  // A failure that ended the run, as one sentence.
-  virtual void ShowError(const std::string& message) = 0;
+  // A failure that ended the run; its sentence is one sentence.
+  virtual void ShowError(const Message& failure) = 0;
 };
 
 // The fill's growth per step: the track's width shared among the archives and

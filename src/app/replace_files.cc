@@ -1,6 +1,6 @@
 #include "app/replace_files.h"
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex {
 namespace {
@@ -25,8 +25,8 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target) {
   return temporary;
 }
 
-std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                        const std::vector<IndexImage>& images) {
+std::optional<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                    const std::vector<IndexImage>& images) {
   try {
     for (const IndexImage& image : images)
       files.WriteDurably(TemporaryPath(image.path), image.bytes, image.path);
@@ -45,7 +45,7 @@ std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
   try {
     folder.Sync();
   } catch (const Error& error) {
-    return error.what();
+    return error.message();
   }
   return std::nullopt;
 }

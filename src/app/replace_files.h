@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "index/index_check.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -14,6 +16,7 @@ namespace bigindex {
 struct IndexImage {
   std::filesystem::path path;
   std::vector<uint8_t> bytes;
+  IndexKind kind = IndexKind::kBh;
 };
 
 // The name of the temporary file that stands beside target while it is written.
@@ -26,9 +29,9 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 // either old or new. No temporary file outlives the call.
 //
 // A folder that cannot be flushed once every file is replaced does not undo
-// the run: each file is complete and new, so its error comes back as a
-// warning instead of being thrown.
-std::optional<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                        const std::vector<IndexImage>& images);
+// the run: each file is complete and new, so its error comes back instead of
+// being thrown.
+std::optional<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                    const std::vector<IndexImage>& images);
 
 }  // namespace bigindex

@@ -48,15 +48,15 @@ void TextProgress::ShowCompletion(const std::string& message) {
   std::fflush(out_);
 }
 
-void TextProgress::ShowWarning(const std::string& message) {
+void TextProgress::ShowWarning(const Message& warning) {
   EndBar();
-  std::fprintf(err_, "bigindex: warning: %s\n", message.c_str());
+  std::fprintf(err_, "bigindex: warning: %s\n", Render(warning).c_str());
   std::fflush(err_);
 }
 
-void TextProgress::ShowError(const std::string& message) {
+void TextProgress::ShowError(const Message& failure) {
   EndBar();
-  PrintError(err_, message);
+  PrintError(err_, Render(failure));
 }
 
 }  // namespace bigindex

@@ -94,20 +94,19 @@ class SdlWindow final : public Progress {
     std::string lines = message;
     std::replace(lines.begin(), lines.end(), '\r', '\n');
     if (ShowMessage(0, lines)) return;
-    terminal_.ShowError(std::string("The message box cannot be shown (") + sdl_.GetError() +
-                        "), so the result follows here.");
+    terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(message);
   }
 
-  void ShowWarning(const std::string& message) override {
-    terminal_.ShowWarning(message);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, Wrapped(message));
+  void ShowWarning(const Message& warning) override {
+    terminal_.ShowWarning(warning);
+    ShowMessage(SDL_MESSAGEBOX_WARNING, Wrapped(Render(warning)));
   }
 
   // On stderr too, where a script that started the program finds it.
-  void ShowError(const std::string& message) override {
-    terminal_.ShowError(message);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, Wrapped(message));
+  void ShowError(const Message& failure) override {
+    terminal_.ShowError(failure);
+    ShowMessage(SDL_MESSAGEBOX_ERROR, Wrapped(Render(failure)));
   }
 
  private:

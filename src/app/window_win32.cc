@@ -114,15 +114,15 @@ class Win32Window final : public Progress {
     terminal_.ShowCompletion(message);
   }
 
-  void ShowWarning(const std::string& message) override {
-    terminal_.ShowWarning(message);
-    ShowMessage(message, MB_OK | MB_ICONWARNING);
+  void ShowWarning(const Message& warning) override {
+    terminal_.ShowWarning(warning);
+    ShowMessage(Render(warning), MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
-  void ShowError(const std::string& message) override {
-    terminal_.ShowError(message);
-    ShowErrorBox(window_, message);
+  void ShowError(const Message& failure) override {
+    terminal_.ShowError(failure);
+    ShowErrorBox(window_, Render(failure));
   }
 
  private:

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 #include "platform/parallel_reads_win32.h"
 #include "platform/retry_win32.h"
@@ -13,9 +13,14 @@
 namespace bigindex {
 namespace {
 
-[[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
+[[noreturn]] void ThrowSystemError(MessageCode code, const std::filesystem::path& path,
                                    DWORD error) {
-  throw Error(SystemErrorMessage(doing, path, error));
+  throw Error(SystemErrorMessage(code, path, error));
+}
+
+[[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
+                                   DWORD error) {
+  throw Error(code, SystemFields({.folder = DisplayPath(folder)}, error, WindowsErrorText(error)));
 }
 
 bool IsMissing(DWORD error) {
@@ -63,7 +68,7 @@ FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
   FILE_BASIC_INFO basic;
   if (!::GetFileInformationByHandle(handle, &info) ||
       !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    ThrowSystemError("examine", path, ::GetLastError());
+    ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
   }
   return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
           info.dwVolumeSerialNumber,
@@ -98,7 +103,7 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     if (!at_path.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return false;
-      ThrowSystemError("examine", path_, error);
+      ThrowSystemError(MessageCode::cannot_examine, path_, error);
     }
     const FileStamp now = StampOf(at_path.get(), path_);
     return now.volume == opened_.volume && now.index == opened_.index;
@@ -129,10 +134,9 @@ class Win32RandomAccessFile final : public RandomAccessFile {
  private:
   [[noreturn]] void ThrowReadError(ErrorCode error) const {
     if (error == FileEndedCode()) {
-      throw Error("Cannot read " + DisplayPath(path_) +
-                  ": the file became shorter while it was being read.");
+      throw Error(MessageCode::file_shrank_while_read, {.file = DisplayPath(path_)});
     }
-    ThrowSystemError("read", path_, error);
+    ThrowSystemError(MessageCode::cannot_read, path_, error);
   }
 
   std::shared_ptr<ParallelReads> parallel_;
@@ -161,7 +165,7 @@ class Win32FolderHold final : public FolderHold {
 // many spellings (case, short names, links, drive letters of a share).
 std::wstring HoldName(const std::filesystem::path& folder) {
   ScopedHandle handle(OpenForLooking(folder));
-  if (!handle.valid()) ThrowSystemError("open the folder", folder, ::GetLastError());
+  if (!handle.valid()) ThrowFolderError(MessageCode::cannot_open_folder, folder, ::GetLastError());
   const FileStamp stamp = StampOf(handle.get(), folder);
   return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
 }
@@ -177,7 +181,7 @@ std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder) {
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return entries;
-    ThrowSystemError("list", folder, error);
+    ThrowFolderError(MessageCode::cannot_list_folder, folder, error);
   }
   do {
     entries.emplace_back(found.cFileName);
@@ -185,7 +189,8 @@ std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder) {
   } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
-  if (error != ERROR_NO_MORE_FILES) ThrowSystemError("list", folder, error);
+  if (error != ERROR_NO_MORE_FILES)
+    ThrowFolderError(MessageCode::cannot_list_folder, folder, error);
   return entries;
 }
 
@@ -215,7 +220,7 @@ class Win32FileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kMissing;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
@@ -225,11 +230,11 @@ class Win32FileSystem final : public FileSystem {
     if (!handle.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kDanglingLink;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle.get(), &info)) {
-      ThrowSystemError("examine", path, ::GetLastError());
+      ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
     return ::GetFileType(handle.get()) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
@@ -240,7 +245,7 @@ class Win32FileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return TargetState::kMissing;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     // A link to a folder counts as a folder: MoveFileExW cannot replace it.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TargetState::kNotAFile;
@@ -259,7 +264,7 @@ class Win32FileSystem final : public FileSystem {
       return TargetState::kInUse;
     if (error == ERROR_ACCESS_DENIED) return TargetState::kDenied;
     if (IsMissing(error)) return TargetState::kMissing;
-    ThrowSystemError("open for writing", path, error);
+    ThrowSystemError(MessageCode::cannot_open_for_writing, path, error);
   }
 
   // Windows has no cheap test of the right to create files in a folder (the
@@ -272,7 +277,8 @@ class Win32FileSystem final : public FileSystem {
 
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
     const HANDLE created = ::CreateMutexW(nullptr, FALSE, HoldName(folder).c_str());
-    if (created == nullptr) ThrowSystemError("lock the folder", folder, ::GetLastError());
+    if (created == nullptr)
+      ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
     ScopedHandle mutex(created);
     switch (::WaitForSingleObject(mutex.get(), 0)) {
       case WAIT_OBJECT_0:
@@ -281,18 +287,18 @@ class Win32FileSystem final : public FileSystem {
       case WAIT_TIMEOUT:
         return nullptr;
       default:
-        ThrowSystemError("lock the folder", folder, ::GetLastError());
+        ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
     }
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr));
-    if (!handle.valid()) ThrowSystemError("open", path, ::GetLastError());
+    if (!handle.valid()) ThrowSystemError(MessageCode::cannot_open, path, ::GetLastError());
     const FileStamp opened = StampOf(handle.get(), path);
     if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
-      throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
+      throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
     }
     return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
   }
@@ -306,26 +312,27 @@ class Win32FileSystem final : public FileSystem {
     // CREATE_NEW fails on anything standing at path, a link included.
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
+    if (!handle.valid()) ThrowChangeError(MessageCode::cannot_create, path, ::GetLastError());
     size_t done = 0;
     while (done < bytes.size()) {
       const DWORD wanted = DWORD(std::min<size_t>(bytes.size() - done, kMostBytesPerCall));
       DWORD put = 0;
       if (!::WriteFile(handle.get(), bytes.data() + done, wanted, &put, nullptr)) {
-        ThrowSystemError("write", path, ::GetLastError());
+        ThrowSystemError(MessageCode::cannot_write, path, ::GetLastError());
       }
-      if (put == 0) ThrowSystemError("write", path, ERROR_WRITE_FAULT);
+      if (put == 0) ThrowSystemError(MessageCode::cannot_write, path, ERROR_WRITE_FAULT);
       done += put;
     }
-    if (!::FlushFileBuffers(handle.get())) ThrowSystemError("flush", path, ::GetLastError());
-    if (!handle.Close()) ThrowSystemError("close", path, ::GetLastError());
+    if (!::FlushFileBuffers(handle.get()))
+      ThrowSystemError(MessageCode::cannot_flush, path, ::GetLastError());
+    if (!handle.Close()) ThrowSystemError(MessageCode::cannot_close, path, ::GetLastError());
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     // A link at to is replaced itself: MoveFileExW does not follow it.
     if (!::MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ThrowChangeError("replace", to, ::GetLastError(), from);
+      ThrowChangeError(MessageCode::cannot_replace, to, ::GetLastError(), from);
     }
   }
 
@@ -333,7 +340,7 @@ class Win32FileSystem final : public FileSystem {
     // Never forced: a read-only file is refused with "Access is denied".
     if (!::DeleteFileW(path.c_str())) {
       const DWORD error = ::GetLastError();
-      if (!IsMissing(error)) ThrowChangeError("remove", path, error);
+      if (!IsMissing(error)) ThrowChangeError(MessageCode::cannot_remove, path, error);
     }
   }
 

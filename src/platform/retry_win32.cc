@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/retrying_file_system.h"
 #include "platform/unicode_win32.h"
 
@@ -36,21 +36,22 @@ bool RefusesNewFiles(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string SystemErrorMessage(const std::string& doing, const std::filesystem::path& path,
-                               unsigned long error) {
-  return "Cannot " + doing + " " + DisplayPath(path) + ": " + WindowsErrorText(error) + ".";
+Message SystemErrorMessage(MessageCode code, const std::filesystem::path& path,
+                           unsigned long error) {
+  return {code, SystemFields({.file = DisplayPath(path)}, error, WindowsErrorText(error))};
 }
 
-void ThrowChangeError(const std::string& doing, const std::filesystem::path& path,
-                      unsigned long error, const std::filesystem::path& other) {
-  const std::string message = SystemErrorMessage(doing, path, error);
+void ThrowChangeError(MessageCode code, const std::filesystem::path& path, unsigned long error,
+                      const std::filesystem::path& other) {
+  const Message message = SystemErrorMessage(code, path, error);
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
     throw PassingError(message);
   if (error != ERROR_ACCESS_DENIED || IsReadOnly(path) || IsReadOnly(other)) throw Error(message);
   // Denied with no mark on the file: a file being deleted while a scanner
   // still holds it, a target held open, or no rights to the folder at all.
   const std::filesystem::path folder = path.parent_path();
-  if (RefusesNewFiles(folder)) throw Error(NoWriteAccessMessage(DisplayPath(folder)));
+  if (RefusesNewFiles(folder))
+    throw Error(MessageCode::no_write_access, {.folder = DisplayPath(folder)});
   throw PassingError(message);
 }
 

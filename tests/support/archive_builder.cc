@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 
 namespace bigindex::testing {
 namespace {

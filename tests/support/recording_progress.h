@@ -14,8 +14,11 @@ class RecordingProgress final : public Progress {
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
   void ShowCompletion(const std::string& message) override { completion = message; }
-  void ShowWarning(const std::string& message) override { warnings.push_back(message); }
-  void ShowError(const std::string& message) override { error = message; }
+  void ShowWarning(const Message& warning) override { warnings.push_back(Render(warning)); }
+  void ShowError(const Message& failure) override {
+    error = Render(failure);
+    error_code = failure.code;
+  }
 
   std::vector<float> fills;
   int shown = 0;
@@ -23,6 +26,7 @@ class RecordingProgress final : public Progress {
   std::string completion;
   std::vector<std::string> warnings;
   std::string error;
+  MessageCode error_code = MessageCode::unclassified;
 };
 
 }  // namespace bigindex::testing
