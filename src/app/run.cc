@@ -51,18 +51,6 @@ void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder)
   }
 }
 
-}  // namespace
-
-void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
-                      const FoundArchives& found) {
-  CheckFolderWritable(files, folder);
-  for (const ArchiveFile& archive : found.archives)
-    CheckTarget(files, BhPath(folder, archive.slot));
-  CheckTarget(files, FatPath(folder));
-}
-
-namespace {
-
 // The summary's record of the archives read and the files written.
 void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue,
                  RunSummary& summary) {
@@ -75,6 +63,14 @@ void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue
 }
 
 }  // namespace
+
+void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
+                      const FoundArchives& found) {
+  CheckFolderWritable(files, folder);
+  for (const ArchiveFile& archive : found.archives)
+    CheckTarget(files, BhPath(folder, archive.slot));
+  CheckTarget(files, FatPath(folder));
+}
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
               Progress& progress, const std::optional<std::filesystem::path>& virtual_store,
