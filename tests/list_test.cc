@@ -312,10 +312,11 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
                                                {"error", sentence},
                                                {"error_code", "entry_record_past_end"},
                                                {"error_fields", listed["error_fields"]}}));
-  EXPECT_EQ(listed["error_fields"], (json{{"archive", (folder / "zdata_12.big").string()},
-                                          {"entry", 4},
-                                          {"byte", 105},
-                                          {"size", 100}}));
+  // The archive's path as the system writes it: this test runs under Wine too.
+  const json& fields = listed["error_fields"];
+  EXPECT_TRUE(fields["archive"].get<std::string>().ends_with("zdata_12.big")) << fields;
+  EXPECT_EQ(fields,
+            (json{{"archive", fields["archive"]}, {"entry", 4}, {"byte", 105}, {"size", 100}}));
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
