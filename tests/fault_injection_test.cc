@@ -96,6 +96,12 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       EXPECT_NE(message.find(std::strerror(FailingPosixCalls::FailureErrno(kind))),
                 std::string::npos)
           << message;
+      // Its code names what failed, with the system's own number.
+      const Message& coded = final_flush ? failed.warning_messages.at(0) : failed.failure;
+      EXPECT_EQ(coded.code == MessageCode::folder_not_flushed, final_flush) << message;
+      EXPECT_NE(coded.code, MessageCode::unclassified) << message;
+      EXPECT_EQ(coded.fields.system_error, uint64_t(FailingPosixCalls::FailureErrno(kind)))
+          << message;
 
       const FolderSnapshot actual = Snapshot(folder.path());
       if (!failing->RenamedBeforeFailure()) {

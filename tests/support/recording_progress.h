@@ -14,19 +14,23 @@ class RecordingProgress final : public Progress {
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
   void ShowCompletion(const std::string& message) override { completion = message; }
-  void ShowWarning(const Message& warning) override { warnings.push_back(Render(warning)); }
-  void ShowError(const Message& failure) override {
-    error = Render(failure);
-    error_code = failure.code;
+  void ShowWarning(const Message& warning) override {
+    warnings.push_back(Render(warning));
+    warning_messages.push_back(warning);
+  }
+  void ShowError(const Message& message) override {
+    error = Render(message);
+    failure = message;
   }
 
   std::vector<float> fills;
   int shown = 0;
   int events = 0;
   std::string completion;
-  std::vector<std::string> warnings;
-  std::string error;
-  MessageCode error_code = MessageCode::unclassified;
+  std::vector<std::string> warnings;  // their sentences
+  std::vector<Message> warning_messages;
+  std::string error;  // its sentence
+  Message failure;
 };
 
 }  // namespace bigindex::testing
