@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 
 #include "base/messages.h"
@@ -56,21 +57,38 @@ Names PropertyNames(const nlohmann::json& object) {
   return names;
 }
 
+// Lower-case words of letters and digits joined by single underscores.
+bool IsSnakeCase(const std::string& name) {
+  if (name.empty() || name.front() == '_' || name.back() == '_' ||
+      name.find("__") != std::string::npos || !std::islower(static_cast<unsigned char>(name[0])))
+    return false;
+  return std::ranges::all_of(name, [](char c) {
+    return c == '_' || std::islower(static_cast<unsigned char>(c)) ||
+           std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// The names between braces in a sentence.
+Names Placeholders(const std::string& sentence) {
+  Names names;
+  for (size_t open = sentence.find('{'); open != std::string::npos;
+       open = sentence.find('{', open + 1)) {
+    names.insert(sentence.substr(open + 1, sentence.find('}', open) - open - 1));
+  }
+  return names;
+}
+
 TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatExist) {
   const Names fields = FieldNames();
   Names seen;
   for (const MessageCode code : AllMessageCodes()) {
     const std::string name(CodeName(code));
-    EXPECT_TRUE(std::regex_match(name, std::regex("[a-z]+(_[a-z0-9]+)*"))) << name;
+    EXPECT_TRUE(IsSnakeCase(name)) << name;
     EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     EXPECT_FALSE(Meaning(code).empty()) << name;
     // A field the message lacks is left as {name}: each placeholder shows.
-    const std::string sentence = Render({code, {}});
-    const std::regex placeholder("\\{(\\w+)\\}");
-    for (std::sregex_iterator at(sentence.begin(), sentence.end(), placeholder), end; at != end;
-         ++at) {
-      EXPECT_TRUE(fields.contains((*at)[1])) << name << " names {" << (*at)[1] << "}";
-    }
+    for (const std::string& placeholder : Placeholders(Render({code, {}})))
+      EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
   }
 }
 
