@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 #include "check.h"
 
 namespace {

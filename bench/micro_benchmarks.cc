@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archive/name_hash.h"
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 #include "catalogue/catalogue.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "archive/big_reader.h"
+#include "base/error.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
 #include "index/index_check.h"
-#include "platform/error.h"
 
 namespace {
 

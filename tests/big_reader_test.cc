@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/name_hash.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 

@@ -183,7 +183,10 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
        2,
        "",
        "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
-      {{"--json", "."}, 2, "", "bigindex: --json goes with --check or --list"},
+      {{"--json", "--frobnicate"},
+       2,
+       R"({"format":1,"command":"run","warnings":[],"error":"Unknown option --frobnicate)",
+       "bigindex: Unknown option --frobnicate"},
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {

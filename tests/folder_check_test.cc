@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/check_report.h"
 #include "app/data_folder.h"
 #include "app/index_images.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 
@@ -44,7 +45,7 @@ TEST_F(FolderCheckTest, IndexFilesARunMayNotReplaceAreStillCompared) {
   files_.in_use.insert(FatPath(kFolder));
   files_.files[BhPath(kFolder, 50)] = {1};
   const FolderCheck check = CheckFolder(files_, kFolder);
-  EXPECT_EQ(check.lines,
+  EXPECT_EQ(CheckLines(check),
             (Lines{"zdata_03.bh: up to date", "zdata_12.bh: up to date", "fifa.fat: up to date",
                    "note: zdata_50.bh has no archive zdata_50.big beside it"}));
   EXPECT_TRUE(check.up_to_date);
@@ -56,7 +57,7 @@ TEST_F(FolderCheckTest, MissingAndBlockedIndexFilesAreNotUpToDate) {
   files_.files.erase(BhPath(kFolder, 12));
   files_.folders.insert(BhPath(kFolder, 12));
   const FolderCheck check = CheckFolder(files_, kFolder);
-  EXPECT_EQ(check.lines,
+  EXPECT_EQ(CheckLines(check),
             (Lines{"zdata_03.bh: missing", "zdata_12.bh: not a file", "fifa.fat: up to date"}));
   EXPECT_FALSE(check.up_to_date);
   ExpectNothingChanged();
@@ -68,7 +69,7 @@ TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
       "note: the game may read these copies instead of the data folder's own files; delete "
       "them (or move them into the data folder) to end it";
   const Lines own = {"zdata_03.bh: up to date", "zdata_12.bh: up to date", "fifa.fat: up to date"};
-  EXPECT_EQ(CheckFolder(files_, kFolder, store).lines, own);  // no copies: no notes
+  EXPECT_EQ(CheckLines(CheckFolder(files_, kFolder, store)), own);  // no copies: no notes
 
   files_.files[BhPath(store, 12)] = files_.files[BhPath(kFolder, 12)];
   files_.files[ArchivePath(store, 3)] = {1, 2, 3};
@@ -77,12 +78,12 @@ TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
   expected.insert(expected.end(),
                   {"note: " + DisplayPath(ArchivePath(store, 3)) + ": a copy of the archive",
                    "note: " + DisplayPath(BhPath(store, 12)) + ": up to date", cure});
-  EXPECT_EQ(check.lines, expected);
+  EXPECT_EQ(CheckLines(check), expected);
   EXPECT_TRUE(check.up_to_date);
 
   files_.files[FatPath(store)] = {1, 2};
   check = CheckFolder(files_, kFolder, store);
-  EXPECT_EQ(check.lines.end()[-2],
+  EXPECT_EQ(CheckLines(check).end()[-2],
             "note: " + DisplayPath(FatPath(store)) + ": stale at byte 0: the fixed header differs");
   EXPECT_FALSE(check.up_to_date);
   ExpectNothingChanged();
@@ -92,7 +93,7 @@ TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
   files_.files[kFolder / "FIFA.FAT"] = files_.files[FatPath(kFolder)];
   files_.files.erase(FatPath(kFolder));
   check = CheckFolder(files_, kFolder, store);
-  EXPECT_EQ(check.lines.end()[-2],
+  EXPECT_EQ(CheckLines(check).end()[-2],
             "note: " + DisplayPath(FatPath(store)) + ": stale at byte 0: the fixed header differs");
 }
 

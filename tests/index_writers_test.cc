@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
+#include "base/error.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
-#include "platform/error.h"
 #include "support/byte_edits.h"
 
 namespace bigindex {

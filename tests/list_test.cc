@@ -11,6 +11,7 @@
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
+#include "support/json_schema.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -196,6 +197,7 @@ TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
 
   const ProgramResult result = RunBigindex({"--list", "--json", folder.path().string()});
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(testing::SchemaViolations(result.out, "list"), "") << result.out;
   const json document = json::parse(result.out);
   EXPECT_EQ(document["format"], 1);
   EXPECT_EQ(document["command"], "list");
@@ -246,6 +248,7 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
 
   const ProgramResult result = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(testing::SchemaViolations(result.out, "check"), "") << result.out;
   EXPECT_EQ(json::parse(result.out), json::parse(R"json({
     "format": 1, "command": "check", "up_to_date": false,
     "index_files": [
@@ -294,6 +297,7 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   const ProgramResult list_json = RunBigindex({"--list", "--json", folder.path().string()});
   EXPECT_EQ(list_json.status, 2);
   EXPECT_EQ(list_json.err, run.err);
+  EXPECT_EQ(testing::SchemaViolations(list_json.out, "list"), "") << list_json.out;
   const json listed = json::parse(list_json.out);
   EXPECT_EQ(listed["error"], sentence);
   ASSERT_EQ(listed["archives"].size(), 1u);
@@ -302,8 +306,17 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   const ProgramResult check_json = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(check_json.status, 2);
   EXPECT_EQ(check_json.err, run.err);
-  EXPECT_EQ(json::parse(check_json.out),
-            (json{{"format", 1}, {"command", "check"}, {"error", sentence}}));
+  EXPECT_EQ(testing::SchemaViolations(check_json.out, "check"), "") << check_json.out;
+  EXPECT_EQ(json::parse(check_json.out), (json{{"format", 1},
+                                               {"command", "check"},
+                                               {"error", sentence},
+                                               {"error_code", "entry_record_past_end"},
+                                               {"error_fields", listed["error_fields"]}}));
+  // The archive's path as the system writes it: this test runs under Wine too.
+  const json& fields = listed["error_fields"];
+  EXPECT_TRUE(fields["archive"].get<std::string>().ends_with("zdata_12.big")) << fields;
+  EXPECT_EQ(fields,
+            (json{{"archive", fields["archive"]}, {"entry", 4}, {"byte", 105}, {"size", 100}}));
   EXPECT_EQ(Snapshot(folder.path()), before);
 }
 

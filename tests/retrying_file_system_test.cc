@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"

@@ -10,7 +10,7 @@
 #include "app/completion_message.h"
 #include "app/data_folder.h"
 #include "app/exit_status.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
@@ -67,7 +67,8 @@ TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    EXPECT_EQ(StatusOf(c.action, [&](const std::string& sentence) { shown = sentence; }), c.status);
+    EXPECT_EQ(StatusOf(c.action, [&](const Message& failure) { shown = Render(failure); }),
+              c.status);
     EXPECT_EQ(shown, c.shown);
   }
 }
@@ -209,6 +210,43 @@ TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
                               "the data folder) to end it.";
   EXPECT_TRUE(progress_.completion.ends_with(warning)) << progress_.completion;
   EXPECT_EQ(files_.files[FatPath(store)], std::vector<uint8_t>{1});
+}
+
+// What the JSON document is made of: the archives read, the files written,
+// and each warning as data, in the order shown, the VirtualStore's last.
+TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {
+  const std::filesystem::path store = "/store/data";
+  files_.files[FatPath(store)] = {1};
+  files_.FailAfter(Operation::kSyncFolder, 0);
+  const RunOutcome outcome = StartRun(files_, kFolder, progress_, store);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_FALSE(outcome.failure);
+  const RunSummary& summary = outcome.summary;
+  ASSERT_EQ(summary.archives.size(), 2u);
+  EXPECT_EQ(summary.archives[1].name, "zdata_12.big");
+  EXPECT_EQ(summary.archives[1].entries, 2);
+  ASSERT_EQ(summary.index_files.size(), 3u);
+  EXPECT_EQ(summary.index_files[2].name, "fifa.fat");
+  EXPECT_EQ(summary.index_files[2].bytes, 1612u + 36);
+  EXPECT_EQ(summary.entries, 3);
+  ASSERT_EQ(summary.warnings.size(), 2u);
+  EXPECT_EQ(summary.warnings[0].code, MessageCode::folder_not_flushed);
+  EXPECT_EQ(progress_.warnings, std::vector<std::string>{Render(summary.warnings[0])});
+  EXPECT_EQ(summary.warnings[1].code, MessageCode::virtual_store_copies);
+  EXPECT_EQ(summary.warnings[1].fields.files, std::vector<std::string>{"fifa.fat"});
+  EXPECT_TRUE(progress_.completion.ends_with("\r\r" + Render(summary.warnings[1])));
+}
+
+TEST_F(RunTest, AFailedRunKeepsTheWarningsShownBeforeIt) {
+  files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};  // too short: a warning
+  files_.FailAfter(Operation::kRename, 0);
+  const RunOutcome outcome = StartRun(files_, kFolder, progress_);
+  EXPECT_EQ(outcome.status, 2);
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_EQ(progress_.error, Render(*outcome.failure));
+  ASSERT_EQ(outcome.summary.warnings.size(), 1u);
+  EXPECT_EQ(outcome.summary.warnings[0].code, MessageCode::archive_too_short);
+  EXPECT_EQ(outcome.summary.warnings[0].fields.archive, DisplayPath(ArchivePath(kFolder, 20)));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(AskForDataFolderTest, AFolderThatIsNotADataFolderIsSaidSoAndTheDialogComesA
   Fill(files, kCurrent, Holds::kArchive);
   ScriptedDialog dialog({kProgram, kCurrent});
   std::vector<std::string> shown;
-  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const std::string& s) { shown.push_back(s); }),
+  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const Message& m) { shown.push_back(Render(m)); }),
             kCurrent);
   EXPECT_EQ(dialog.shown, 2);
   EXPECT_EQ(shown, std::vector<std::string>{NotADataFolder(kProgram).what()});
@@ -114,7 +114,7 @@ TEST(AskForDataFolderTest, CancelGivesNothingAndShowsNothing) {
   Fill(files, kProgram, Holds::kNothing);
   ScriptedDialog dialog({kProgram});
   int shown = 0;
-  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const std::string&) { ++shown; }), std::nullopt);
+  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const Message&) { ++shown; }), std::nullopt);
   EXPECT_EQ(dialog.shown, 2);
   EXPECT_EQ(shown, 1);
 }
@@ -129,7 +129,6 @@ IndexFileReport Report(const char* file, IndexState state = IndexState::kUpToDat
 TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   FolderCheck fresh;
   fresh.index_files = {Report("zdata_03.bh"), Report("fifa.fat")};
-  fresh.lines = {"zdata_03.bh: up to date", "fifa.fat: up to date"};
   EXPECT_EQ(CheckSummary(fresh, kCurrent),
             "Every index file of " + kShownCurrent + " is up to date (2 files).");
 
@@ -137,8 +136,7 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   stale.up_to_date = false;
   stale.index_files = {Report("zdata_03.bh", IndexState::kMissing), Report("zdata_07.bh"),
                        Report("fifa.fat", IndexState::kStale)};
-  stale.lines = {"zdata_03.bh: missing", "zdata_07.bh: up to date", "fifa.fat: stale at byte 0",
-                 "note: a", "note: b"};
+  stale.clashes.shared_names = {{"a", {}}, {"b", {}}};
   EXPECT_EQ(CheckSummary(stale, kCurrent),
             "2 index files of " + kShownCurrent +
                 " are stale or missing: zdata_03.bh, fifa.fat; run "

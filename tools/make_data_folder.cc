@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "app/check_summary.h"
 
+#include "app/check_report.h"
+
 namespace bigindex {
 namespace {
 
@@ -27,7 +29,7 @@ std::string Verdict(const FolderCheck& check, const std::string& folder) {
 
 std::string CheckSummary(const FolderCheck& check, const std::filesystem::path& folder) {
   std::string summary = Verdict(check, DisplayPath(folder));
-  const size_t notes = check.lines.size() - check.index_files.size();
+  const size_t notes = CheckLines(check).size() - check.index_files.size();
   if (notes > 0) {
     summary += "\r\r" + Counted(notes, "note", "notes") +
                " (names shared by several entries, and the like): bigindex --check shows " +

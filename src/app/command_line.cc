@@ -2,16 +2,13 @@
 
 #include <utility>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex {
 namespace {
 
 void CheckCombination(const CommandLine& line) {
-  if (line.check && line.list)
-    throw Error("--check and --list cannot be given together; see bigindex --help.");
-  if (line.json && !line.check && !line.list)
-    throw Error("--json goes with --check or --list; see bigindex --help.");
+  if (line.check && line.list) throw Error(MessageCode::check_with_list);
 }
 
 }  // namespace
@@ -35,12 +32,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (!options_ended && argument == "--version") {
       line.version = true;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      throw Error("Unknown option " + argument + "; see bigindex --help.");
+      throw Error(MessageCode::unknown_option, {.option = argument});
     } else if (argument.empty()) {
-      throw Error("An empty folder name was given; see bigindex --help.");
+      throw Error(MessageCode::empty_folder_name);
     } else if (line.folder) {
-      throw Error("Only one folder may be given, but " + *line.folder + " and " + argument +
-                  " were; see bigindex --help.");
+      throw Error(MessageCode::two_folders, {.folder = *line.folder, .other_folder = argument});
     } else {
       line.folder = argument;
     }
@@ -73,7 +69,7 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
 }
 
 std::string UsageText() {
-  return "Usage: bigindex [--no-window] [FOLDER]\n"
+  return "Usage: bigindex [--no-window] [--json] [FOLDER]\n"
          "       bigindex --check [--json] [FOLDER]\n"
          "       bigindex --list [--json] [FOLDER]\n"
          "\n"
@@ -90,7 +86,8 @@ std::string UsageText() {
          "               for names in more than one entry and for shared name hashes\n"
          "  --list       change nothing: list every entry of every archive, as fifa.fat\n"
          "               orders them, tab-separated with a header line\n"
-         "  --json       with --check or --list: one JSON document instead of lines\n"
+         "  --json       one JSON document on stdout for programs, the rest on stderr;\n"
+         "               a run with it shows no window\n"
          "  --help       show this text\n"
          "  --version    show the version\n"
          "\n"

@@ -11,7 +11,7 @@ struct CommandLine {
   bool no_window = false;
   bool check = false;  // compare the index files with the archives, write nothing
   bool list = false;   // list every entry of the archives, write nothing
-  bool json = false;   // --check or --list as one JSON document
+  bool json = false;   // one JSON document on stdout; a run then shows no window
   bool help = false;   // also /?, as Windows programs have it
   bool version = false;
   std::optional<std::string> folder;  // UTF-8; when absent, a data folder is looked for

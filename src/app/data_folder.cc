@@ -4,29 +4,27 @@
 
 #include "app/replace_files.h"
 #include "archive/big_reader.h"
+#include "base/error.h"
 #include "catalogue/catalogue.h"
 #include "index/fat_writer.h"
-#include "platform/error.h"
 
 namespace bigindex {
 namespace {
 
 // Else a mistyped folder would pass for one without archives.
 void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
-  const std::string name = DisplayPath(folder);
+  const MessageFields named = {.folder = DisplayPath(folder)};
   switch (files.Examine(folder)) {
     case PathKind::kFolder:
       return;
     case PathKind::kMissing:
     case PathKind::kDanglingLink:
-      throw Error("Cannot use " + name + ": there is no such folder.");
+      throw Error(MessageCode::no_such_folder, named);
     case PathKind::kFile:
       // An archive dropped on the program comes as its folder.
-      throw Error("Cannot use " + name +
-                  ": it is a file, not a folder; give the data folder that holds the archives, "
-                  "or put bigindex in that folder and double-click it.");
+      throw Error(MessageCode::folder_is_a_file, named);
     case PathKind::kOther:
-      throw Error("Cannot use " + name + ": it is not a folder.");
+      throw Error(MessageCode::not_a_folder, named);
   }
 }
 
@@ -34,15 +32,10 @@ void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
 // game cannot use either); throws for whatever else stands there.
 PathKind ExamineArchive(FileSystem& files, const std::filesystem::path& archive) {
   const PathKind kind = files.Examine(archive);
-  if (kind == PathKind::kDanglingLink) {
-    throw Error("Cannot read " + DisplayPath(archive) +
-                ": it is a link to a file that is not there (on a drive that is not "
-                "plugged in, perhaps).");
-  }
-  if (kind == PathKind::kOther) {
-    throw Error("Cannot read " + DisplayPath(archive) +
-                ": it is not a regular file but a FIFO, a device or a socket.");
-  }
+  if (kind == PathKind::kDanglingLink)
+    throw Error(MessageCode::archive_link_dangling, {.archive = DisplayPath(archive)});
+  if (kind == PathKind::kOther)
+    throw Error(MessageCode::archive_not_a_file, {.archive = DisplayPath(archive)});
   return kind;
 }
 
@@ -61,10 +54,9 @@ FolderFile OneSpelling(const std::filesystem::path& folder,
   if (spellings.empty()) return {usual, false};
   if (spellings.size() > 1) {
     std::sort(spellings.begin(), spellings.end());
-    throw Error(DisplayPath(folder) + " holds both " + DisplayPath(spellings[0]) + " and " +
-                DisplayPath(spellings[1]) +
-                ", names that differ only in case, so the game may read either; remove one of "
-                "them and run again.");
+    throw Error(MessageCode::names_differ_only_in_case, {.file = DisplayPath(spellings[0]),
+                                                         .folder = DisplayPath(folder),
+                                                         .name = DisplayPath(spellings[1])});
   }
   return {spellings[0], true};
 }
@@ -91,9 +83,7 @@ bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
 }
 
 Error NotADataFolder(const std::filesystem::path& folder) {
-  return Error(DisplayPath(folder) +
-               " holds none of the archives zdata_01.big to zdata_98.big; is it the game's data "
-               "folder?");
+  return Error(MessageCode::not_a_data_folder, {.folder = DisplayPath(folder)});
 }
 
 std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
@@ -128,10 +118,7 @@ FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& fold
 std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   RequireFolder(files, folder);
   std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
-  if (!hold) {
-    throw Error("Another run of bigindex is using " + DisplayPath(folder) +
-                "; wait until it has finished and run again.");
-  }
+  if (!hold) throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
   return hold;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/slot_names.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 
 namespace bigindex {

@@ -1,8 +1,7 @@
 #include "app/entry_list.h"
 
 #include "app/data_folder.h"
-#include "app/index_images.h"
-#include "app/name_notes.h"
+#include "app/folder_reading.h"
 #include "app/name_text.h"
 #include "index/fat_writer.h"
 
@@ -34,16 +33,19 @@ std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::st
 
 void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
   ArchiveCatalogue catalogue;
-  InitCatalogue(catalogue);
-  // Held and opened as a run does, so that a run cannot change the archives
-  // half way through the list.
-  const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
-  const FoundArchives found = OpenArchives(files, folder);
-  output.BeginList();
-  // The index images too, as a run builds them: their limits stop a run.
-  BuildImages(found, catalogue, [&](int slot) {
-    output.ListArchive(catalogue, slot, found.names.ArchiveName(slot));
-  });
+  // As a run reads it, held so that no run changes the archives half way
+  // through the list, and with the index images built: their limits stop a run.
+  const FolderNames* names = nullptr;
+  ReadDataFolder(files, folder, catalogue,
+                 {.opened =
+                      [&](const FoundArchives& found) {
+                        names = &found.names;
+                        output.BeginList();
+                      },
+                  .archive_read =
+                      [&](int slot) {
+                        output.ListArchive(catalogue, slot, names->ArchiveName(slot));
+                      }});
   output.EndList();
 }
 

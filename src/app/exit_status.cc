@@ -4,26 +4,26 @@
 #include <filesystem>
 #include <new>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
 
 // Never a library's own text alone: it would name no file and no cure.
 int StatusOf(const std::function<int()>& action,
-             const std::function<void(const std::string& sentence)>& show) {
+             const std::function<void(const Message& failure)>& show) {
   try {
     return action();
   } catch (const Error& error) {
-    show(error.what());
+    show(error.message());
   } catch (const std::bad_alloc&) {
-    show(
-        "There is not enough memory for the archives of this folder; close other programs "
-        "and run again.");
+    show({MessageCode::out_of_memory, {}});
   } catch (const std::filesystem::filesystem_error& error) {
-    show("Cannot use " + DisplayPath(error.path1()) + ": " + error.code().message() + ".");
+    show({MessageCode::cannot_use,
+          SystemFields({.file = DisplayPath(error.path1())}, uint64_t(error.code().value()),
+                       error.code().message())});
   } catch (const std::exception& error) {
-    show(std::string("The run failed: ") + error.what() + ".");
+    show({MessageCode::internal_failure, {.reason = error.what()}});
   }
   return kFailure;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "base/messages.h"
 
 namespace bigindex {
 
@@ -11,8 +12,8 @@ inline constexpr int kOutOfDate = 1;  // --check: an index file is stale or miss
 inline constexpr int kFailure = 2;
 
 // Runs action and returns its status. Any failure instead becomes one
-// sentence, handed to show, and kFailure.
+// message, handed to show, and kFailure.
 int StatusOf(const std::function<int()>& action,
-             const std::function<void(const std::string& sentence)>& show);
+             const std::function<void(const Message& failure)>& show);
 
 }  // namespace bigindex

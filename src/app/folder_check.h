@@ -20,22 +20,23 @@ struct IndexFileReport {
   std::optional<IndexDifference> difference;  // for a stale file
 };
 
-// What a check found: one line per index file of the present archives in slot
-// order, then fifa.fat's, then a note for each archive cut short, each folder
-// at an archive's name, each .bh file without its archive, each name borne by
-// more than one entry and each hash shared by distinct names. The same
-// findings for a program follow the lines.
+// A copy of one of the folder's files where the game may read it instead:
+// a copy of an index file is compared with the image it shadows.
+struct ShadowCopy {
+  std::string path;                           // as the user reads it
+  std::optional<IndexFileReport> comparison;  // none for a copy of an archive
+};
+
+// What a check found: the index files of the present archives in slot order,
+// then fifa.fat; and the notes by kind (check_report.h writes them).
 struct FolderCheck {
   FolderNames names;  // the folder's files as it spells them
-  std::vector<std::string> lines;
   bool up_to_date = true;  // no index file stale or missing; notes do not count
   std::vector<IndexFileReport> index_files;
-  std::vector<int> lone_bh_slots;  // the .bh files without their archive
   std::vector<CutShortArchive> cut_short;
-  std::vector<int> folder_slots;  // folders standing at archives' names
-  // Copies of the folder's files where the game may read them instead, each
-  // with its verdict ("up to date", a difference, or "a copy of the archive").
-  std::vector<std::pair<std::string, std::string>> shadows;
+  std::vector<int> folder_slots;   // folders standing at archives' names
+  std::vector<int> lone_bh_slots;  // the .bh files without their archive
+  std::vector<ShadowCopy> shadows;
   NameClashes clashes;
 };
 

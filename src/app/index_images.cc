@@ -2,9 +2,9 @@
 
 #include "archive/big_reader.h"
 #include "archive/cut_short.h"
+#include "base/error.h"
 #include "index/bh_writer.h"
 #include "index/fat_writer.h"
-#include "platform/error.h"
 
 namespace bigindex {
 
@@ -17,16 +17,15 @@ Rebuild BuildImages(const FoundArchives& found, ArchiveCatalogue& catalogue,
     ReadBig(*archive.file, name, catalogue, archive.slot, buffers);
     // A mod manager may still be copying it: an index of a moving file is
     // wrong for the file that stays.
-    if (!archive.file->Unchanged()) {
-      throw Error(name +
-                  " changed while it was being read; run again when nothing is writing to it.");
-    }
+    if (!archive.file->Unchanged())
+      throw Error(MessageCode::archive_changed_while_read, {.archive = name});
     if (auto cut = DescribeCutShort(catalogue, archive.slot, archive.file->Size()))
       rebuild.cut_short.push_back({archive.slot, std::move(*cut)});
-    rebuild.images.push_back({found.names.Bh(archive.slot), WriteBh(catalogue, archive.slot)});
+    rebuild.images.push_back(
+        {found.names.Bh(archive.slot), WriteBh(catalogue, archive.slot), IndexKind::kBh});
     step(archive.slot);
   }
-  rebuild.images.push_back({found.names.Fat(), WriteFat(catalogue)});
+  rebuild.images.push_back({found.names.Fat(), WriteFat(catalogue), IndexKind::kFat});
   return rebuild;
 }
 

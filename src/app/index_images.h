@@ -11,10 +11,11 @@
 
 namespace bigindex {
 
-// An archive that falls short of its own directory; what follows its name.
+// An archive that falls short of its own directory: the warning, its
+// archive not named yet.
 struct CutShortArchive {
   int slot = 0;
-  std::string what;
+  Message what;
 };
 
 // The images of the index files and the archives cut short.

@@ -8,16 +8,17 @@
 
 namespace bigindex {
 
-// The JSON document of --check and --list (the README gives its schema).
-// Its "format" changes only when a member changes its meaning or goes away.
+// The JSON documents of the run, --check and --list (the README gives their
+// members, schema/ their schemas). Its "format" changes only when a member
+// changes its meaning or type, or goes away.
 inline constexpr int kJsonFormat = 1;
+
+// {"format": 1, "command": command}, which every document begins with.
+nlohmann::ordered_json JsonHeader(const std::string& command);
 
 // An archive of the list: {"archive": "zdata_03.big", "entries": [...]}.
 nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot,
                                    const std::string& archive);
-
-// The whole document of a check.
-nlohmann::ordered_json CheckJson(const FolderCheck& check);
 
 // Writes the document to out, the list archive by archive as it comes, and
 // a failure's sentence to err as the text form does.
@@ -30,7 +31,7 @@ class JsonReport final : public ReportOutput {
                    const std::string& archive) override;
   void EndList() override;
   void Check(const FolderCheck& check) override;
-  void Fail(const std::string& sentence) override;
+  void Fail(const Message& failure) override;
 
  private:
   void Write(const std::string& text);

@@ -1,6 +1,7 @@
 #include "app/name_text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace bigindex {
 namespace {
@@ -71,6 +72,12 @@ std::string EscapedName(std::string_view name) {
       AppendUtf8(text, c);
     }
   }
+  return text;
+}
+
+std::string HashText(int32_t hash) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", unsigned(uint32_t(hash)));
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ std::string Utf8FromWindows1252(std::string_view name);
 // other control character, and the backslash, are written as escapes (\t, \n,
 // \r, \\, \xHH), so that the name stays one field and no byte is lost.
 std::string EscapedName(std::string_view name);
+
+// A name hash as the notes and the entry list write it: 0x and 8 hex digits.
+std::string HashText(int32_t hash);
 
 }  // namespace bigindex

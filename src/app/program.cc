@@ -7,19 +7,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/check_summary.h"
 #include "app/command_line.h"
 #include "app/entry_list.h"
 #include "app/exit_status.h"
 #include "app/folder_check.h"
+#include "app/json_report.h"
 #include "app/message_box_text.h"
-#include "app/report_output.h"
+#include "app/message_json.h"
 #include "app/run.h"
+#include "app/run_json.h"
 #include "app/text_progress.h"
+#include "app/text_report.h"
 #include "app/window.h"
 #include "app/work_folder.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
@@ -53,24 +58,50 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
   if (!dialog) return FoundFolder(files, line);
   if (std::optional<std::filesystem::path> folder = WorkFolder(files, line)) return folder;
   return AskForDataFolder(files, *dialog,
-                          [&](const std::string& sentence) { display.ShowError(sentence); });
+                          [&](const Message& refusal) { display.ShowError(refusal); });
+}
+
+// The arguments before "--", which may be options.
+std::vector<std::string> Options(const std::vector<std::string>& arguments) {
+  return {arguments.begin(), std::ranges::find(arguments, "--")};
+}
+
+bool HasOption(const std::vector<std::string>& arguments, const std::string& option) {
+  const std::vector<std::string> options = Options(arguments);
+  return std::ranges::find(options, option) != options.end();
 }
 
 // Whoever asks for the terminal, or is a program reading the output, reads
 // the answer there.
 bool WantsWindow(const std::vector<std::string>& arguments) {
-  return std::ranges::none_of(arguments, [](const std::string& argument) {
-    return argument == "--no-window" || argument == "--check" || argument == "--list" ||
-           argument == "--json";
-  });
+  return std::ranges::none_of(
+      std::vector<std::string>{"--no-window", "--check", "--list", "--json"},
+      [&](const std::string& option) { return HasOption(arguments, option); });
+}
+
+// The command of the JSON document that the arguments ask for, even when
+// they cannot be parsed; nothing without --json.
+std::optional<std::string> JsonCommand(const std::vector<std::string>& arguments) {
+  if (!HasOption(arguments, "--json")) return std::nullopt;
+  if (HasOption(arguments, "--check")) return "check";
+  if (HasOption(arguments, "--list")) return "list";
+  return "run";
+}
+
+void WriteDocument(const nlohmann::ordered_json& document) {
+  const std::string text = JsonText(document) + '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 // The window, or the terminal when asked for or when there is no display.
+// With --json, stdout holds the document alone: the rest goes to stderr.
 std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
+  if (line.json) return std::make_unique<TextProgress>(stderr, stderr, IsTerminal(stderr));
   if (!line.no_window) {
     std::string why_not;
     if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
-    PrintError(stderr, why_not + ", so the run is shown in text mode.");
+    PrintError(stderr, Render({MessageCode::window_unavailable, {.reason = why_not}}));
   }
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
@@ -88,22 +119,27 @@ int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& o
   return kSuccess;
 }
 
+std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line, const std::string& command) {
+  if (line.json) return std::make_unique<JsonReport>(command, stdout, stderr);
+  return std::make_unique<TextReport>(stdout, stderr);
+}
+
 // --check and --list report in the terminal in every build: their lines are
 // for reading or for a script, like diff's.
 int RunReport(const CommandLine& line, const std::string& command, const Report& report) {
-  const std::unique_ptr<ReportOutput> output = NewReportOutput(line.json, command, stdout, stderr);
+  const std::unique_ptr<ReportOutput> output = NewReportOutput(line, command);
   return StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const int status = report(*files, FoundFolder(*files, line), *output);
         // A report lost on a full disk must not pass for one written.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-          throw Error(std::string("Cannot write the report to the standard output: ") +
-                      std::strerror(errno) + ".");
+          throw Error(MessageCode::cannot_write_output,
+                      SystemFields({}, uint64_t(errno), std::strerror(errno)));
         }
         return status;
       },
-      [&](const std::string& message) { output->Fail(message); });
+      [&](const Message& failure) { output->Fail(failure); });
 }
 
 // --check for a player who sees no terminal: its verdict in a box.
@@ -116,7 +152,7 @@ int CheckInBox(const CommandLine& line) {
         ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
-      [](const std::string& message) { ShowBox(BoxKind::kError, message); });
+      [](const Message& failure) { ShowBox(BoxKind::kError, Render(failure)); });
 }
 
 // Lines for the standard output, or for a box when no terminal shows them.
@@ -129,24 +165,47 @@ int Tell(const std::string& lines, bool unseen) {
   return kSuccess;
 }
 
+// The run, on the display; with --json, its document on stdout at the end.
 int Run(const CommandLine& line, OutputTarget output) {
   std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
   WatchStopRequests();
-  const int status = StatusOf(
+  std::optional<std::string> folder_name;
+  RunOutcome outcome;
+  outcome.status = StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
-        const std::optional<std::filesystem::path> folder = RunFolder(
-            *files, line, progress, !line.no_window && output != OutputTarget::kFileOrPipe);
+        const std::optional<std::filesystem::path> folder =
+            RunFolder(*files, line, progress,
+                      !line.no_window && !line.json && output != OutputTarget::kFileOrPipe);
         if (!folder) return kFailure;  // the player cancelled the dialog
-        return Form_Load(*files, *folder, progress, VirtualStoreFolder(*folder));
+        folder_name = DisplayPath(*folder);
+        outcome = StartRun(*files, *folder, progress, VirtualStoreFolder(*folder));
+        return outcome.status;
       },
-      [&](const std::string& message) { progress.ShowError(message); });
-  if (status == kFailure && StopRequested()) {
+      [&](const Message& failure) {
+        progress.ShowError(failure);
+        outcome.failure = failure;
+      });
+  if (line.json) WriteDocument(RunJson(folder_name, outcome));
+  if (outcome.status == kFailure && StopRequested()) {
     display.reset();
     EndAsRequested();
   }
-  return status;
+  return outcome.status;
+}
+
+// A command line that cannot be parsed still gets the document it asked for.
+void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Message& failure) {
+  const std::string sentence = Render(failure);
+  PrintError(stderr, sentence);
+  if (WantsWindow(arguments)) ShowBox(BoxKind::kError, sentence);
+  const std::optional<std::string> command = JsonCommand(arguments);
+  if (!command) return;
+  if (*command == "run") return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+  nlohmann::ordered_json document = JsonHeader(*command);
+  AddFailure(document, failure);
+  WriteDocument(document);
 }
 
 }  // namespace
@@ -158,10 +217,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
         line = ParseCommandLine(arguments);
         return kSuccess;
       },
-      [&](const std::string& message) {
-        PrintError(stderr, message);
-        if (WantsWindow(arguments)) ShowBox(BoxKind::kError, message);
-      });
+      [&](const Message& failure) { ShowCommandLineFailure(arguments, failure); });
   if (parsed != kSuccess) return parsed;
   const OutputTarget output = StandardOutputTarget();
   // Started from a shortcut or Explorer, nobody would see the output; a

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/messages.h"
+
 namespace bigindex {
 
 // How the run shows itself: how far it has come, and the final message. The
@@ -25,11 +27,11 @@ class Progress {
   virtual void ShowCompletion(const std::string& message) = 0;
 
   // What the user should know of a run that went on: an archive cut short,
-  // say. One or two sentences.
-  virtual void ShowWarning(const std::string& message) = 0;
+  // say. Its sentence is one or two sentences long.
+  virtual void ShowWarning(const Message& warning) = 0;
 
-  // A failure that ended the run, as one sentence.
-  virtual void ShowError(const std::string& message) = 0;
+  // A failure that ended the run; its sentence is one sentence.
+  virtual void ShowError(const Message& failure) = 0;
 };
 
 }  // namespace bigindex

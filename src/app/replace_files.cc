@@ -1,7 +1,7 @@
 #include "app/replace_files.h"
 
 #include "app/stop_points.h"
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex {
 namespace {
@@ -38,14 +38,20 @@ std::string NameList(const std::vector<std::string>& names) {
   return text;
 }
 
+// The failed rename's message, as the reason of the one that says what
+// became of the folder.
+Message AfterFailure(MessageCode code, const Error& failure) {
+  Message message{code, failure.message().fields};
+  message.fields.reason = WithoutFullStop(failure.what());
+  return message;
+}
+
 // Puts back what the renames before images[failed] replaced: each kept copy
-// over its file, and a file that had none removed. Returns the sentence for
+// over its file, and a file that had none removed. Returns the message for
 // the failed rename, whose error is failure.
-std::string PutBack(FileSystem& files, const std::vector<IndexImage>& images,
-                    std::vector<bool>& kept, size_t failed, const std::string& failure) {
-  const std::string reason = WithoutFullStop(failure);
-  if (failed == 0)
-    return reason + "; no index file had been replaced yet, so the folder is as it was.";
+Message PutBack(FileSystem& files, const std::vector<IndexImage>& images, std::vector<bool>& kept,
+                size_t failed, const Error& failure) {
+  if (failed == 0) return AfterFailure(MessageCode::replace_failed_nothing_replaced, failure);
   std::vector<std::string> put_back;
   std::vector<std::string> left_new;
   std::string restore_failure;
@@ -64,15 +70,17 @@ std::string PutBack(FileSystem& files, const std::vector<IndexImage>& images,
     }
   }
   if (left_new.empty()) {
-    return reason + "; what was replaced before it has been put back (" + NameList(put_back) +
-           "), so the folder is as it was.";
+    Message message = AfterFailure(MessageCode::replace_failed_put_back, failure);
+    message.fields.files = put_back;
+    return message;
   }
   std::vector<std::string> old = put_back;
   for (size_t i = failed; i < images.size(); ++i) old.push_back(FileName(images[i]));
-  return reason + ", and putting back the files replaced before it failed too (" + restore_failure +
-         "), so these are new: " + NameList(left_new) +
-         "; and these as they were: " + NameList(old) +
-         "; run bigindex again once the cause is gone.";
+  Message message = AfterFailure(MessageCode::replace_failed_not_put_back, failure);
+  message.fields.state = restore_failure;
+  message.fields.files = left_new;
+  message.fields.names = NameList(old);
+  return message;
 }
 
 // Before the first rename: every temporary written and flushed, every old
@@ -109,26 +117,24 @@ std::filesystem::path KeptPath(const std::filesystem::path& target) {
   return kept;
 }
 
-std::vector<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                      const std::vector<IndexImage>& images) {
+std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                  const std::vector<IndexImage>& images) {
   std::vector<bool> kept = Prepare(files, images);
   for (size_t i = 0; i < images.size(); ++i) {
     try {
       files.Rename(TemporaryPath(images[i].path), images[i].path);
     } catch (const Error& error) {
-      const std::string sentence = PutBack(files, images, kept, i, error.what());
+      Message message = PutBack(files, images, kept, i, error);
       RemoveBeside(files, images, kept, i);
-      throw Error(sentence);
+      throw Error(std::move(message));
     }
     if (i == 0) PauseForTest("rename");
   }
-  std::vector<std::string> warnings;
+  std::vector<Message> warnings;
   try {
     folder.Sync();
   } catch (const Error& error) {
-    warnings.push_back(std::string(error.what()) +
-                       " Every index file is new and complete, but a power cut now could undo "
-                       "some of the replacements.");
+    warnings.push_back({MessageCode::folder_not_flushed, error.message().fields});
   }
   // After the flush, so that no copy goes before its new file is sure to stay.
   for (size_t i = 0; i < images.size(); ++i) {
@@ -136,9 +142,7 @@ std::vector<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
     try {
       files.Remove(KeptPath(images[i].path));
     } catch (const Error& error) {
-      warnings.push_back(WithoutFullStop(error.what()) +
-                         "; every index file is new and complete, and the next run removes "
-                         "this copy of the old one.");
+      warnings.push_back(AfterFailure(MessageCode::old_copy_left, error));
     }
   }
   return warnings;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "index/index_check.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -13,6 +15,7 @@ namespace bigindex {
 struct IndexImage {
   std::filesystem::path path;
   std::vector<uint8_t> bytes;
+  IndexKind kind = IndexKind::kBh;
 };
 
 // The name of the temporary file that stands beside target while it is written.
@@ -35,7 +38,7 @@ std::filesystem::path KeptPath(const std::filesystem::path& target);
 // What goes wrong once every file is replaced (the folder's flush, the
 // removal of a kept copy) does not undo the run: each file is complete and
 // new, so it comes back as a warning instead of being thrown.
-std::vector<std::string> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                      const std::vector<IndexImage>& images);
+std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
+                                  const std::vector<IndexImage>& images);
 
 }  // namespace bigindex

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "app/folder_check.h"
+#include "base/messages.h"
 #include "catalogue/catalogue.h"
 
 namespace bigindex {
 
-// Where --check and --list report: lines of text for people and for scripts,
-// or one JSON document for programs.
+// Where --check and --list report: lines of text for people and for scripts
+// (text_report.h), or one JSON document for programs (json_report.h).
 class ReportOutput {
  public:
   virtual ~ReportOutput() = default;
@@ -27,12 +24,7 @@ class ReportOutput {
 
   // A failure that ends the command: its sentence on stderr, and in a JSON
   // document too, which then still ends whole.
-  virtual void Fail(const std::string& sentence) = 0;
+  virtual void Fail(const Message& failure) = 0;
 };
-
-// The text form writes the lines to out; the JSON form (json) one document
-// for command, "check" or "list". Both write failures to err.
-std::unique_ptr<ReportOutput> NewReportOutput(bool json, const std::string& command, std::FILE* out,
-                                              std::FILE* err);
 
 }  // namespace bigindex

@@ -5,12 +5,12 @@
 
 #include "app/completion_message.h"
 #include "app/exit_status.h"
-#include "app/index_images.h"
+#include "app/folder_reading.h"
 #include "app/replace_files.h"
 #include "app/stop_points.h"
 #include "app/virtual_store.h"
+#include "base/error.h"
 #include "catalogue/catalogue.h"
-#include "platform/error.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
 
@@ -18,53 +18,50 @@ namespace bigindex {
 namespace {
 
 void CheckTarget(FileSystem& files, const std::filesystem::path& target) {
-  const std::string name = DisplayPath(target);
+  const MessageFields named = {.file = DisplayPath(target)};
   switch (files.InspectTarget(target)) {
     case TargetState::kMissing:
     case TargetState::kWritable:
       return;
     case TargetState::kReadOnly:
-      throw Error(
-          name +
-          " is read-only, so it cannot be replaced; clear its read-only mark and run again.");
+      throw Error(MessageCode::index_file_read_only, named);
     case TargetState::kInUse:
-      throw Error(name +
-                  " is in use by another program (the game, perhaps); close it and run again.");
+      throw Error(MessageCode::index_file_in_use, named);
     case TargetState::kNotAFile:
-      throw Error(name + " is not a file, so it cannot be replaced by an index file.");
+      throw Error(MessageCode::index_file_not_a_file, named);
     case TargetState::kImmutable:
-      throw Error(name +
-                  " is marked immutable or append-only, so it cannot be replaced; clear the "
-                  "mark (chattr -i -a) and run again.");
+      throw Error(MessageCode::index_file_immutable, named);
     case TargetState::kNotOwned:
-      throw Error(name +
-                  " belongs to another user, and its folder lets only a file's owner replace "
-                  "it; run bigindex as that user, or have them remove the file.");
+      throw Error(MessageCode::index_file_of_another_user, named);
     case TargetState::kDenied:
-      throw Error(name +
-                  " may not be replaced: its permissions deny it; give your account full "
-                  "control of the file and run again.");
+      throw Error(MessageCode::index_file_denied, named);
   }
 }
 
 void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder) {
-  const std::string name = DisplayPath(folder);
+  const MessageFields named = {.folder = DisplayPath(folder)};
   switch (files.InspectFolder(folder)) {
     case FolderAccess::kWritable:
       return;
     case FolderAccess::kDenied:
-      throw Error("Cannot write in " + name +
-                  ": this user may not create files there; run bigindex as a user who may, "
-                  "or give your account write access to the folder.");
+      throw Error(MessageCode::folder_denied, named);
     case FolderAccess::kReadOnlyDisk:
-      throw Error("Cannot write in " + name +
-                  ": it lies on a read-only file system; mount it for writing, or copy the "
-                  "game's folder where it can be written.");
+      throw Error(MessageCode::folder_on_read_only_disk, named);
     case FolderAccess::kImmutable:
-      throw Error("Cannot write in " + name +
-                  ": the folder is marked immutable or append-only; clear the mark "
-                  "(chattr -i -a) and run again.");
+      throw Error(MessageCode::folder_immutable, named);
   }
+}
+
+// The summary's record of the archives read and the files written.
+void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue,
+                 RunSummary& summary) {
+  for (const ArchiveFile& archive : reading.found.archives) {
+    summary.archives.push_back(
+        {reading.found.names.ArchiveName(archive.slot), catalogue.EntryCount[archive.slot]});
+    summary.entries += catalogue.EntryCount[archive.slot];
+  }
+  for (const IndexImage& image : reading.rebuild.images)
+    summary.index_files.push_back({DisplayPath(image.path.filename()), image.bytes.size()});
 }
 
 }  // namespace
@@ -78,55 +75,81 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
 }
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress, const std::optional<std::filesystem::path>& virtual_store) {
+              Progress& progress, const std::optional<std::filesystem::path>& virtual_store,
+              RunSummary& summary) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
-  const std::unique_ptr<FolderHold> hold = HoldDataFolder(files, folder);
-  const FoundArchives found = OpenArchives(files, folder);
-  CheckReplaceable(files, folder, found);
-  const int steps = int(found.archives.size()) + 1;  // and fifa.fat
+  const auto warn = [&](Message warning) {
+    progress.ShowWarning(warning);
+    summary.warnings.push_back(std::move(warning));
+  };
+  int steps = 1;  // each archive, and fifa.fat
   int steps_taken = 0;
   const auto advance = [&] {
     progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
-  const Rebuild rebuild = BuildImages(found, catalogue, [&](int) {
-    advance();
-    if (steps_taken == 1) PauseForTest("read");
-    StopIfRequested();
-  });
-  for (const CutShortArchive& cut : rebuild.cut_short)
-    progress.ShowWarning(DisplayPath(found.names.Archive(cut.slot)) + " " + cut.what + ".");
+  const FolderReading reading = ReadDataFolder(
+      files, folder, catalogue,
+      {.opened =
+           [&](const FoundArchives& found) {
+             CheckReplaceable(files, folder, found);
+             steps = int(found.archives.size()) + 1;
+           },
+       .archive_read =
+           [&](int) {
+             advance();
+             if (steps_taken == 1) PauseForTest("read");
+             StopIfRequested();
+           }});
+  for (const CutShortArchive& cut : reading.rebuild.cut_short) {
+    Message warning = cut.what;
+    warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
+    warn(std::move(warning));
+  }
   ClearLeftovers(files, folder);
-  for (const std::string& warning : ReplaceFiles(files, *hold, rebuild.images))
-    progress.ShowWarning(warning);
+  for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images))
+    warn(std::move(warning));
   // The set is complete: a request to stop from now on ends the process at
   // once, as it would without a run, and one made during the renames has
   // waited for them.
   EndWatchingStopRequests();
   if (StopRequested()) {
-    progress.ShowWarning(
-        "The run was asked to stop while it replaced the index files, so it finished them first: "
-        "every index file is new.");
+    warn({MessageCode::stopped_after_the_renames, {}});
   }
   advance();
-  const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
-  progress.ShowCompletion(CompletionMessage(elapsed.count(), DecimalSeparator()) +
-                          ShadowWarning(files, virtual_store));
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  RecordFiles(reading, catalogue, summary);
+  summary.seconds = elapsed.count();
+  std::string message = CompletionMessage(float(elapsed.count()), DecimalSeparator());
+  if (std::optional<Message> shadows = ShadowWarning(files, virtual_store)) {
+    message += "\r\r" + Render(*shadows);
+    summary.warnings.push_back(std::move(*shadows));
+  }
+  progress.ShowCompletion(message);
+}
+
+RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
+                    const std::optional<std::filesystem::path>& virtual_store) {
+  RunOutcome outcome;
+  outcome.status = StatusOf(
+      [&] {
+        ArchiveCatalogue catalogue;
+        progress.SetProgress(0, 1);
+        progress.Show();
+        Rigenera(files, folder, catalogue, progress, virtual_store, outcome.summary);
+        return kSuccess;
+      },
+      [&](const Message& failure) {
+        progress.ShowError(failure);
+        outcome.failure = failure;
+      });
+  return outcome;
 }
 
 int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
               const std::optional<std::filesystem::path>& virtual_store) {
-  return StatusOf(
-      [&] {
-        ArchiveCatalogue catalogue;
-        InitCatalogue(catalogue);
-        progress.SetProgress(0, 1);
-        progress.Show();
-        Rigenera(files, folder, catalogue, progress, virtual_store);
-        return kSuccess;
-      },
-      [&](const std::string& sentence) { progress.ShowError(sentence); });
+  return StartRun(files, folder, progress, virtual_store).status;
 }
 
 }  // namespace bigindex

@@ -6,14 +6,14 @@
 #include <string>
 #include <thread>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/stop_requests.h"
 
 namespace bigindex {
 
 void StopIfRequested() {
   if (!StopRequested()) return;
-  throw Error("The run was stopped before it replaced any index file; the folder is as it was.");
+  throw Error(MessageCode::run_stopped);
 }
 
 void PauseForTest(std::string_view moment) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/error.h"
 #include "platform/system.h"
 
 namespace bigindex {
@@ -58,19 +59,20 @@ void TextProgress::ShowCompletion(const std::string& message) {
   // Every file is new by now: a closed pipe or a full disk loses only the
   // message, and says so where it can.
   if (std::fflush(out_) != 0 || std::ferror(out_)) {
-    ShowWarning(std::string("The completion message cannot be written to the standard output (") +
-                std::strerror(errno) + "); every index file is new.");
+    const int error = errno;
+    ShowWarning({MessageCode::completion_not_written,
+                 SystemFields({}, uint64_t(error), std::strerror(error))});
   }
 }
 
-void TextProgress::ShowWarning(const std::string& message) {
+void TextProgress::ShowWarning(const Message& warning) {
   EndBar();
-  PrintWarning(err_, message);
+  PrintWarning(err_, Render(warning));
 }
 
-void TextProgress::ShowError(const std::string& message) {
+void TextProgress::ShowError(const Message& failure) {
   EndBar();
-  PrintError(err_, message);
+  PrintError(err_, Render(failure));
 }
 
 }  // namespace bigindex

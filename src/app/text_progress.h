@@ -27,8 +27,8 @@ class TextProgress final : public Progress {
   void Show() override;
   void ProcessEvents() override;
   void ShowCompletion(const std::string& message) override;
-  void ShowWarning(const std::string& message) override;
-  void ShowError(const std::string& message) override;
+  void ShowWarning(const Message& warning) override;
+  void ShowError(const Message& failure) override;
 
  private:
   void DrawBar();

@@ -22,16 +22,15 @@ std::string ShadowCure() {
          "(or move them into the data folder) to end it";
 }
 
-std::string ShadowWarning(FileSystem& files, const std::optional<std::filesystem::path>& store) {
-  if (!store) return "";
+std::optional<Message> ShadowWarning(FileSystem& files,
+                                     const std::optional<std::filesystem::path>& store) {
+  if (!store) return std::nullopt;
   const std::vector<std::filesystem::path> shadows = ShadowFiles(files, *store);
-  if (shadows.empty()) return "";
-  std::string names;
-  for (const std::filesystem::path& shadow : shadows) {
-    names += (names.empty() ? "" : ", ") + DisplayPath(shadow.filename());
-  }
-  return "\r\rCopies of this folder's files lie in " + DisplayPath(*store) + ": " + names + "; " +
-         ShadowCure() + ".";
+  if (shadows.empty()) return std::nullopt;
+  Message warning{MessageCode::virtual_store_copies, {.folder = DisplayPath(*store)}};
+  for (const std::filesystem::path& shadow : shadows)
+    warning.fields.files.push_back(DisplayPath(shadow.filename()));
+  return warning;
 }
 
 }  // namespace bigindex

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -22,8 +23,9 @@ std::vector<std::filesystem::path> ShadowFiles(FileSystem& files,
 // The cure, after the shadows have been named.
 std::string ShadowCure();
 
-// For the run's message: nothing without shadows, else a paragraph (after a
-// blank line) that names them and the cure.
-std::string ShadowWarning(FileSystem& files, const std::optional<std::filesystem::path>& store);
+// For the run: nothing without shadows, else the warning that names them
+// and the cure.
+std::optional<Message> ShadowWarning(FileSystem& files,
+                                     const std::optional<std::filesystem::path>& store);
 
 }  // namespace bigindex

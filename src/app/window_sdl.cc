@@ -87,20 +87,19 @@ class SdlWindow final : public Progress {
 
   void ShowCompletion(const std::string& message) override {
     if (ShowMessage(0, BoxText(message))) return;
-    terminal_.ShowError(std::string("The message box cannot be shown (") + sdl_.GetError() +
-                        "), so the result follows here.");
+    terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(message);
   }
 
-  void ShowWarning(const std::string& message) override {
-    terminal_.ShowWarning(message);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(message));
+  void ShowWarning(const Message& warning) override {
+    terminal_.ShowWarning(warning);
+    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(Render(warning)));
   }
 
   // On stderr too, where a script that started the program finds it.
-  void ShowError(const std::string& message) override {
-    terminal_.ShowError(message);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(message));
+  void ShowError(const Message& failure) override {
+    terminal_.ShowError(failure);
+    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(Render(failure)));
   }
 
  private:

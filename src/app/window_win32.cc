@@ -10,7 +10,7 @@
 #include "app/text_progress.h"
 #include "app/window.h"
 #include "app/window_geometry.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/system.h"
 #include "platform/stop_requests_win32.h"
 #include "platform/unicode_win32.h"
@@ -127,15 +127,15 @@ class Win32Window final : public Progress {
     terminal_.ShowCompletion(message);
   }
 
-  void ShowWarning(const std::string& message) override {
-    terminal_.ShowWarning(message);
-    ShowWrappedBox(window_, message, MB_OK | MB_ICONWARNING);
+  void ShowWarning(const Message& warning) override {
+    terminal_.ShowWarning(warning);
+    ShowWrappedBox(window_, Render(warning), MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
-  void ShowError(const std::string& message) override {
-    terminal_.ShowError(message);
-    ShowWrappedBox(window_, message, MB_OK | MB_ICONERROR);
+  void ShowError(const Message& failure) override {
+    terminal_.ShowError(failure);
+    ShowWrappedBox(window_, Render(failure), MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -240,9 +240,8 @@ class ComPointer {
 
 void ThrowIfFailed(HRESULT result) {
   if (SUCCEEDED(result)) return;
-  throw Error("The folder dialog cannot be shown: " + WindowsErrorText(DWORD(result)) +
-              "; give the game's data folder after bigindex.exe, or put bigindex.exe in that "
-              "folder and double-click it there.");
+  throw Error(MessageCode::folder_dialog_unavailable,
+              SystemFields({}, uint64_t(uint32_t(result)), WindowsErrorText(DWORD(result))));
 }
 
 class Win32FolderDialog final : public FolderDialog {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/window.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 
 namespace bigindex {
@@ -26,6 +26,6 @@ Error NoDataFolderFound(const std::filesystem::path& program, const std::filesys
 // or cancels (nothing). Each folder chosen that is not a data folder has its
 // sentence handed to show, and the dialog comes again.
 std::optional<std::filesystem::path> AskForDataFolder(
-    FileSystem& files, FolderDialog& dialog, const std::function<void(const std::string&)>& show);
+    FileSystem& files, FolderDialog& dialog, const std::function<void(const Message&)>& show);
 
 }  // namespace bigindex

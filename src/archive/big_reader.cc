@@ -9,7 +9,7 @@
 #include "archive/compression.h"
 #include "archive/name_hash.h"
 #include "archive/read_plan.h"
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex {
 namespace {
@@ -95,25 +95,26 @@ class ArchiveReader {
   ArchiveReader(const RandomAccessFile& file, std::string_view name, ReadBuffers& buffers)
       : file_(file), name_(name), cursor_(file, buffers.directory), heads_buffer_(buffers.heads) {}
 
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw Error(std::string(name_) + ": " + what + ".");
+  // Every failure names the archive first.
+  [[noreturn]] void Fail(MessageCode code, MessageFields fields) const {
+    fields.archive = name_;
+    throw Error(code, std::move(fields));
   }
 
   int32_t ReadCount(Bytes4& count_bytes) {
     file_.ReadAt(kBigCountStart, count_bytes);
     const std::optional<int32_t> count = DecodeBigEndian(count_bytes);
-    if (!count) Fail("the entry count " + Unsigned(count_bytes) + " is too large");
+    if (!count)
+      Fail(MessageCode::archive_entry_count_too_large, {.count = LoadBigEndian32(count_bytes)});
     if (*count == 0) return 0;
     if (*count > kMaxEntriesPerArchive) {
-      Fail("the entry count " + std::to_string(*count) + " is more than the " +
-           std::to_string(kMaxEntriesPerArchive) +
-           " entries that fifa.fat can index in one archive");
+      Fail(MessageCode::archive_entry_count_over_limit,
+           {.count = uint64_t(*count), .limit = uint64_t(kMaxEntriesPerArchive)});
     }
     const uint64_t least_bytes = kBigDirectoryStart + kBigRecordFixedBytes * uint64_t(*count);
     if (least_bytes > file_.Size()) {
-      Fail("the entry count " + std::to_string(*count) + " is too large for the file: " +
-           std::to_string(*count) + " entries need at least " + std::to_string(least_bytes) +
-           " bytes, but the file has " + std::to_string(file_.Size()));
+      Fail(MessageCode::archive_entry_count_beyond_file,
+           {.count = uint64_t(*count), .needed = least_bytes, .size = file_.Size()});
     }
     return *count;
   }
@@ -181,16 +182,15 @@ class ArchiveReader {
   void CheckAndApplyHead(size_t index, const StreamHead& head, CatalogueEntry& entry) const {
     const uint64_t offset = uint64_t(entry.Offset);
     if (offset + kSignatureBytes > file_.Size()) {
-      Fail(EntryPossessive(index + 1) + "data offset " + std::to_string(offset) +
-           " lies past the end of the file: its first 2 bytes are needed, but the file has " +
-           std::to_string(file_.Size()) + " bytes");
+      Fail(MessageCode::entry_data_past_end,
+           {.entry = index + 1, .byte = offset, .size = file_.Size()});
     }
     const auto available = std::span(head).first(HeadLength(offset));
     if (HasStreamSignature(available) && available.size() < kStreamHeaderBytes) {
-      Fail(EntryPossessive(index + 1) + "compressed-stream header at byte " +
-           std::to_string(offset) + " needs byte " +
-           std::to_string(offset + kStreamHeaderBytes - 1) + ", but the file has " +
-           std::to_string(file_.Size()) + " bytes");
+      Fail(MessageCode::entry_stream_header_past_end, {.entry = index + 1,
+                                                       .byte = offset,
+                                                       .needed = offset + kStreamHeaderBytes - 1,
+                                                       .size = file_.Size()});
     }
     ApplyStreamHeader(available, entry);
   }
@@ -200,14 +200,15 @@ class ArchiveReader {
     cursor_.BeginRecord(position);
     const std::span<const uint8_t> numbers = cursor_.View(position, kBigNameInRecord);
     if (numbers.size() < kBigNameInRecord) {
-      Fail(EntryPossessive(n) + "record needs byte " +
-           std::to_string(position + kBigNameInRecord - 1) + ", but the file has " +
-           std::to_string(file_.Size()) + " bytes");
+      Fail(MessageCode::entry_record_past_end,
+           {.entry = uint64_t(n), .byte = position + kBigNameInRecord - 1, .size = file_.Size()});
     }
     std::copy_n(numbers.begin() + kBigOffsetInRecord, kBigNumberBytes, entry.OffsetBytes.begin());
     std::copy_n(numbers.begin() + kBigSizeInRecord, kBigNumberBytes, entry.SizeBytes.begin());
-    entry.Offset = DecodeField(n, "data offset", entry.OffsetBytes, position + kBigOffsetInRecord);
-    entry.Size = DecodeField(n, "stored size", entry.SizeBytes, position + kBigSizeInRecord);
+    entry.Offset = DecodeField(n, MessageCode::entry_offset_too_large, entry.OffsetBytes,
+                               position + kBigOffsetInRecord);
+    entry.Size = DecodeField(n, MessageCode::entry_size_too_large, entry.SizeBytes,
+                             position + kBigSizeInRecord);
     const uint64_t name_position = position + kBigNameInRecord;
     const std::span<const uint8_t> name = FindName(n, name_position);
     entry.EntryName = names_.Store({reinterpret_cast<const char*>(name.data()), name.size()});
@@ -215,11 +216,12 @@ class ArchiveReader {
     return name_position + name.size() + 1;
   }
 
-  int32_t DecodeField(int32_t n, const char* field, const Bytes4& bytes, uint64_t position) const {
+  // too_large: the failure of this field.
+  int32_t DecodeField(int32_t n, MessageCode too_large, const Bytes4& bytes,
+                      uint64_t position) const {
     const std::optional<int32_t> value = DecodeBigEndian(bytes);
     if (!value) {
-      Fail(EntryPossessive(n) + field + " " + Unsigned(bytes) + ", at byte " +
-           std::to_string(position) + ", is too large: the limit is 2147483647");
+      Fail(too_large, {.entry = uint64_t(n), .byte = position, .value = LoadBigEndian32(bytes)});
     }
     return *value;
   }
@@ -231,19 +233,11 @@ class ArchiveReader {
       const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t{0});
       if (zero != bytes.end()) return bytes.first(size_t(zero - bytes.begin()));
       if (position + bytes.size() >= file_.Size()) {
-        Fail(EntryPossessive(n) + "name, from byte " + std::to_string(position) +
-             ", has no terminating zero byte before the end of the file (" +
-             std::to_string(file_.Size()) + " bytes)");
+        Fail(MessageCode::entry_name_unterminated,
+             {.entry = uint64_t(n), .byte = position, .size = file_.Size()});
       }
       want = std::max<uint64_t>(want, bytes.size());
     }
-  }
-
-  // "entry 7's ", to begin a failure about entry 7. Built only on failure: a run
-  // decodes thousands of entries.
-  static std::string EntryPossessive(uint64_t n) { return "entry " + std::to_string(n) + "'s "; }
-  static std::string Unsigned(const Bytes4& bytes) {
-    return std::to_string(LoadBigEndian32(bytes));
   }
 
   const RandomAccessFile& file_;

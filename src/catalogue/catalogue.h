@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 #include "catalogue/name_arena.h"
 
 namespace bigindex {

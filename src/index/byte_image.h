@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 
 namespace bigindex {
 

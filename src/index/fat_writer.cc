@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "catalogue/slot_names.h"
 #include "index/byte_image.h"
 #include "index/index_layout.h"
-#include "platform/error.h"
 
 namespace bigindex {
 namespace {
@@ -63,9 +63,8 @@ Bytes4 CompressedSizeField(const CatalogueEntry& entry) {
 uint64_t CheckFatLength(int64_t total) {
   const uint64_t length = kFatRecordsStart + kFatRecordBytes * uint64_t(total) + kFatEndMarkerBytes;
   if (length > kMaxFatBytes) {
-    throw Error("fifa.fat would be " + std::to_string(length) + " bytes for the " +
-                std::to_string(total) + " entries of the archives, more than the " +
-                std::to_string(kMaxFatBytes) + " bytes it can hold.");
+    throw Error(MessageCode::table_too_large,
+                {.count = uint64_t(total), .limit = uint64_t(kMaxFatBytes), .size = length});
   }
   return length;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/slot_names.h"
 #include "index/index_layout.h"

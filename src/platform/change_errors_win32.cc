@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 #include "platform/system_error_text_win32.h"
 
@@ -33,16 +33,17 @@ bool RefusesNewFiles(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void ThrowChangeError(const std::string& doing, const std::filesystem::path& path,
-                      unsigned long error, const std::filesystem::path& other) {
-  const std::string message = SystemErrorMessage(doing, path, error);
+void ThrowChangeError(MessageCode code, const std::filesystem::path& path, unsigned long error,
+                      const std::filesystem::path& other) {
+  const Message message = SystemErrorMessage(code, path, error);
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
     throw PassingError(message);
   if (error != ERROR_ACCESS_DENIED || IsReadOnly(path) || IsReadOnly(other)) throw Error(message);
   // Denied with no mark on the file: a file being deleted while a scanner
   // still holds it, a target held open, or no rights to the folder at all.
   const std::filesystem::path folder = path.parent_path();
-  if (RefusesNewFiles(folder)) throw Error(NoWriteAccessMessage(DisplayPath(folder)));
+  if (RefusesNewFiles(folder))
+    throw Error(MessageCode::no_write_access, {.folder = DisplayPath(folder)});
   throw PassingError(message);
 }
 

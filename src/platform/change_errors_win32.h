@@ -4,7 +4,8 @@
 // themselves, and which last.
 
 #include <filesystem>
-#include <string>
+
+#include "base/messages.h"
 
 namespace bigindex {
 
@@ -13,7 +14,7 @@ namespace bigindex {
 // (PassingError). So does "access denied" unless it has a lasting cause: a
 // read-only file, or a folder that refuses the account new files, which gets
 // the no-write-access sentence. Anything else is a plain Error.
-[[noreturn]] void ThrowChangeError(const std::string& doing, const std::filesystem::path& path,
+[[noreturn]] void ThrowChangeError(MessageCode code, const std::filesystem::path& path,
                                    unsigned long error, const std::filesystem::path& other = {});
 
 }  // namespace bigindex

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/cached_pages_posix.h"
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/posix_calls.h"
 #include "platform/uring_reader_posix.h"
@@ -23,9 +23,15 @@
 namespace bigindex {
 namespace {
 
-[[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
+[[noreturn]] void ThrowSystemError(MessageCode code, const std::filesystem::path& path, int error) {
+  throw Error(code,
+              SystemFields({.file = DisplayPath(path)}, uint64_t(error), std::strerror(error)));
+}
+
+[[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
                                    int error) {
-  throw Error("Cannot " + doing + " " + DisplayPath(path) + ": " + std::strerror(error) + ".");
+  throw Error(code,
+              SystemFields({.folder = DisplayPath(folder)}, uint64_t(error), std::strerror(error)));
 }
 
 // Closes the descriptor on every path out of a scope.
@@ -64,7 +70,7 @@ bool IsImmutable(PosixCalls& calls, int fd, const std::filesystem::path& path) {
   int flags = 0;
   if (calls.GetFlags(fd, &flags) == 0) return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
   if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) return false;
-  ThrowSystemError("examine", path, errno);
+  ThrowSystemError(MessageCode::cannot_examine, path, errno);
 }
 
 class PosixRandomAccessFile final : public RandomAccessFile {
@@ -81,7 +87,8 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 
   bool Unchanged() const override {
     struct stat now;
-    if (calls_->Fstat(fd_.get(), &now) != 0) ThrowSystemError("examine", path_, errno);
+    if (calls_->Fstat(fd_.get(), &now) != 0)
+      ThrowSystemError(MessageCode::cannot_examine, path_, errno);
     if (now.st_size != opened_.st_size || !SameTime(now.st_mtim, opened_.st_mtim) ||
         !SameTime(now.st_ctim, opened_.st_ctim)) {
       return false;
@@ -90,7 +97,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     struct stat at_path;
     if (calls_->Stat(path_.c_str(), &at_path) != 0) {
       if (IsMissing(errno)) return false;
-      ThrowSystemError("examine", path_, errno);
+      ThrowSystemError(MessageCode::cannot_examine, path_, errno);
     }
     return at_path.st_dev == opened_.st_dev && at_path.st_ino == opened_.st_ino;
   }
@@ -101,10 +108,9 @@ class PosixRandomAccessFile final : public RandomAccessFile {
       const ssize_t got = calls_->Pread(fd_.get(), out.data() + done, out.size() - done,
                                         static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) ThrowSystemError("read", path_, errno);
+      if (got < 0) ThrowSystemError(MessageCode::cannot_read, path_, errno);
       if (got == 0) {
-        throw Error("Cannot read " + DisplayPath(path_) +
-                    ": the file became shorter while it was being read.");
+        throw Error(MessageCode::file_shrank_while_read, {.file = DisplayPath(path_)});
       }
       done += size_t(got);
     }
@@ -120,7 +126,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     }
     std::vector<int> results(requests.size());
     const int error = ring_->Read(fd_.get(), requests, results);
-    if (error != 0) ThrowSystemError("read", path_, -error);
+    if (error != 0) ThrowSystemError(MessageCode::cannot_read, path_, -error);
     for (size_t i = 0; i < requests.size(); ++i) FinishRingRead(requests[i], results[i]);
   }
 
@@ -129,7 +135,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   // that a file cut short or a failing disk is reported in the same words.
   void FinishRingRead(const ReadRequest& request, int result) const {
     if (result < 0 && result != -EINTR && result != -EAGAIN) {
-      ThrowSystemError("read", path_, -result);
+      ThrowSystemError(MessageCode::cannot_read, path_, -result);
     }
     const size_t done = result < 0 ? 0 : size_t(result);
     ReadAt(request.offset + done, request.out.subspan(done));
@@ -162,7 +168,8 @@ class PosixFolderHold final : public FolderHold {
       : calls_(std::move(calls)), folder_(std::move(folder)), fd_(fd) {}
 
   void Sync() override {
-    if (calls_->Fsync(fd_.get()) != 0) ThrowSystemError("flush the folder", folder_, errno);
+    if (calls_->Fsync(fd_.get()) != 0)
+      ThrowFolderError(MessageCode::cannot_flush_folder, folder_, errno);
   }
 
  private:
@@ -182,10 +189,10 @@ class PosixFileSystem final : public FileSystem {
       if (S_ISREG(info.st_mode)) return PathKind::kFile;
       return S_ISDIR(info.st_mode) ? PathKind::kFolder : PathKind::kOther;
     }
-    if (!IsMissing(errno)) ThrowSystemError("examine", path, errno);
+    if (!IsMissing(errno)) ThrowSystemError(MessageCode::cannot_examine, path, errno);
     // stat follows links: a link whose target is gone reads as missing.
     if (calls_->Lstat(path.c_str(), &info) == 0) return PathKind::kDanglingLink;
-    if (!IsMissing(errno)) ThrowSystemError("examine", path, errno);
+    if (!IsMissing(errno)) ThrowSystemError(MessageCode::cannot_examine, path, errno);
     return PathKind::kMissing;
   }
 
@@ -193,7 +200,7 @@ class PosixFileSystem final : public FileSystem {
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override {
     std::vector<std::string> entries;
     if (calls_->ListFolder(folder.c_str(), &entries) != 0) {
-      ThrowSystemError("list", folder, errno);
+      ThrowFolderError(MessageCode::cannot_list_folder, folder, errno);
     }
     std::multimap<std::string, std::string> by_lower_case;
     for (std::string& entry : entries) by_lower_case.emplace(AsciiLowerCase(entry), entry);
@@ -210,7 +217,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {
       if (IsMissing(errno)) return TargetState::kMissing;
-      ThrowSystemError("examine", path, errno);
+      ThrowSystemError(MessageCode::cannot_examine, path, errno);
     }
     if (S_ISLNK(info.st_mode)) return TargetState::kWritable;
     if (!S_ISREG(info.st_mode)) return TargetState::kNotAFile;
@@ -226,7 +233,7 @@ class PosixFileSystem final : public FileSystem {
       if (errno == EROFS) return FolderAccess::kReadOnlyDisk;
       if (errno == EPERM) return FolderAccess::kImmutable;
       if (errno == EACCES) return FolderAccess::kDenied;
-      ThrowSystemError("examine", folder, errno);
+      ThrowSystemError(MessageCode::cannot_examine, folder, errno);
     }
     // An append-only folder passes the test but refuses renames over a file.
     if (HasImmutableAttribute(folder, O_DIRECTORY)) return FolderAccess::kImmutable;
@@ -235,12 +242,12 @@ class PosixFileSystem final : public FileSystem {
 
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
     ScopedFd fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (fd.get() < 0) ThrowSystemError("open the folder", folder, errno);
+    if (fd.get() < 0) ThrowFolderError(MessageCode::cannot_open_folder, folder, errno);
     // flock, unlike a lock file, leaves nothing behind and ends with the
     // process however it ends.
     while (calls_->Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) return nullptr;
-      if (errno != EINTR) ThrowSystemError("lock the folder", folder, errno);
+      if (errno != EINTR) ThrowFolderError(MessageCode::cannot_lock_folder, folder, errno);
     }
     return std::make_unique<PosixFolderHold>(calls_, folder, fd.Release());
   }
@@ -249,12 +256,12 @@ class PosixFileSystem final : public FileSystem {
     // O_NONBLOCK: a FIFO put where a file was would otherwise wait for a
     // writer for ever. It changes nothing for a regular file.
     const int fd = calls_->Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0) ThrowSystemError("open", path, errno);
+    if (fd < 0) ThrowSystemError(MessageCode::cannot_open, path, errno);
     ScopedFd owner(fd);
     struct stat info;
-    if (calls_->Fstat(fd, &info) != 0) ThrowSystemError("examine", path, errno);
+    if (calls_->Fstat(fd, &info) != 0) ThrowSystemError(MessageCode::cannot_examine, path, errno);
     if (!S_ISREG(info.st_mode))
-      throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
+      throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return std::make_unique<PosixRandomAccessFile>(calls_, ring_, path, owner.Release(), info);
@@ -275,24 +282,25 @@ class PosixFileSystem final : public FileSystem {
     // where the system protects hard links: a copy does instead.
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV &&
         errno != ENOSYS) {
-      ThrowSystemError("keep a copy of", path, errno);
+      ThrowSystemError(MessageCode::cannot_keep_copy, path, errno);
     }
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {
       if (IsMissing(errno)) return false;
-      ThrowSystemError("examine", path, errno);
+      ThrowSystemError(MessageCode::cannot_examine, path, errno);
     }
     CopyWhole(path, copy);
     return true;
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (calls_->Rename(from.c_str(), to.c_str()) != 0) ThrowSystemError("replace", to, errno);
+    if (calls_->Rename(from.c_str(), to.c_str()) != 0)
+      ThrowSystemError(MessageCode::cannot_replace, to, errno);
   }
 
   void Remove(const std::filesystem::path& path) override {
     if (calls_->Unlink(path.c_str()) != 0 && errno != ENOENT) {
-      ThrowSystemError("remove", path, errno);
+      ThrowSystemError(MessageCode::cannot_remove, path, errno);
     }
   }
 
@@ -305,7 +313,7 @@ class PosixFileSystem final : public FileSystem {
       // Unreadable to this user: its attributes cannot be seen, and the
       // rename will tell.
       if (errno == EACCES) return false;
-      ThrowSystemError("examine", path, errno);
+      ThrowSystemError(MessageCode::cannot_examine, path, errno);
     }
     return IsImmutable(*calls_, fd.get(), path);
   }
@@ -314,7 +322,8 @@ class PosixFileSystem final : public FileSystem {
   // may replace it, or root.
   bool OnlyOwnersReplace(const std::filesystem::path& folder, const struct stat& file) {
     struct stat info;
-    if (calls_->Stat(folder.c_str(), &info) != 0) ThrowSystemError("examine", folder, errno);
+    if (calls_->Stat(folder.c_str(), &info) != 0)
+      ThrowSystemError(MessageCode::cannot_examine, folder, errno);
     const uid_t user = ::geteuid();
     return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid;
   }
@@ -324,7 +333,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {
       if (IsMissing(errno)) return std::nullopt;
-      ThrowSystemError("examine", path, errno);
+      ThrowSystemError(MessageCode::cannot_examine, path, errno);
     }
     if (!S_ISREG(info.st_mode)) return std::nullopt;
     return info;
@@ -339,23 +348,23 @@ class PosixFileSystem final : public FileSystem {
     Remove(path);
     ScopedFd fd(calls_->Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              old ? old->st_mode & 0777 : 0644));
-    if (fd.get() < 0) ThrowSystemError("create", path, errno);
+    if (fd.get() < 0) ThrowSystemError(MessageCode::cannot_create, path, errno);
     if (old) {
       // Where this process may (as root): else a run with sudo would leave
       // the player's own files to root. Elsewhere the file is this user's, as
       // every file it creates.
       if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
-        ThrowSystemError("create", path, errno);
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
       // The bits exactly as they were, which the umask would otherwise narrow.
       if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0)
-        ThrowSystemError("create", path, errno);
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
       return fd;
     }
     struct stat made;
-    if (calls_->Fstat(fd.get(), &made) != 0) ThrowSystemError("create", path, errno);
+    if (calls_->Fstat(fd.get(), &made) != 0) ThrowSystemError(MessageCode::cannot_create, path, errno);
     if ((made.st_mode & S_IWUSR) == 0 &&
         calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0) {
-      ThrowSystemError("create", path, errno);
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
     }
     return fd;
   }
@@ -365,15 +374,15 @@ class PosixFileSystem final : public FileSystem {
     while (done < bytes.size()) {
       const ssize_t put = calls_->Write(fd, bytes.data() + done, bytes.size() - done);
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) ThrowSystemError("write", path, errno);
+      if (put < 0) ThrowSystemError(MessageCode::cannot_write, path, errno);
       done += size_t(put);
     }
   }
 
   void Finish(ScopedFd fd, const std::filesystem::path& path) {
-    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError("flush", path, errno);
+    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError(MessageCode::cannot_flush, path, errno);
     // Some file systems report a failed write only here.
-    if (calls_->Close(fd.Release()) != 0) ThrowSystemError("close", path, errno);
+    if (calls_->Close(fd.Release()) != 0) ThrowSystemError(MessageCode::cannot_close, path, errno);
   }
 
   // A flushed copy of from at to, a megabyte at a time: fifa.fat may be 2 GiB.

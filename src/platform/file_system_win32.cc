@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/change_errors_win32.h"
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/handle_io_win32.h"
 #include "platform/parallel_reads_win32.h"
@@ -19,9 +19,14 @@
 namespace bigindex {
 namespace {
 
-[[noreturn]] void ThrowSystemError(const std::string& doing, const std::filesystem::path& path,
+[[noreturn]] void ThrowSystemError(MessageCode code, const std::filesystem::path& path,
                                    DWORD error) {
-  throw Error(SystemErrorMessage(doing, path, error));
+  throw Error(SystemErrorMessage(code, path, error));
+}
+
+[[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
+                                   DWORD error) {
+  throw Error(code, SystemFields({.folder = DisplayPath(folder)}, error, WindowsErrorText(error)));
 }
 
 bool IsMissing(DWORD error) {
@@ -69,7 +74,7 @@ FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
   FILE_BASIC_INFO basic;
   if (!::GetFileInformationByHandle(handle, &info) ||
       !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    ThrowSystemError("examine", path, ::GetLastError());
+    ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
   }
   return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
           info.dwVolumeSerialNumber,
@@ -104,7 +109,7 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     if (!at_path.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return false;
-      ThrowSystemError("examine", path_, error);
+      ThrowSystemError(MessageCode::cannot_examine, path_, error);
     }
     const FileStamp now = StampOf(at_path.get(), path_);
     return now.volume == opened_.volume && now.index == opened_.index;
@@ -135,10 +140,9 @@ class Win32RandomAccessFile final : public RandomAccessFile {
  private:
   [[noreturn]] void ThrowReadError(ErrorCode error) const {
     if (error == FileEndedCode()) {
-      throw Error("Cannot read " + DisplayPath(path_) +
-                  ": the file became shorter while it was being read.");
+      throw Error(MessageCode::file_shrank_while_read, {.file = DisplayPath(path_)});
     }
-    ThrowSystemError("read", path_, error);
+    ThrowSystemError(MessageCode::cannot_read, path_, error);
   }
 
   std::shared_ptr<ParallelReads> parallel_;
@@ -167,7 +171,7 @@ class Win32FolderHold final : public FolderHold {
 // many spellings (case, short names, links, drive letters of a share).
 std::wstring HoldName(const std::filesystem::path& folder) {
   ScopedHandle handle(OpenForLooking(folder));
-  if (!handle.valid()) ThrowSystemError("open the folder", folder, ::GetLastError());
+  if (!handle.valid()) ThrowFolderError(MessageCode::cannot_open_folder, folder, ::GetLastError());
   const FileStamp stamp = StampOf(handle.get(), folder);
   return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
 }
@@ -187,14 +191,15 @@ std::vector<FolderEntry> FolderEntries(const std::filesystem::path& folder) {
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return entries;
-    ThrowSystemError("list", folder, error);
+    ThrowFolderError(MessageCode::cannot_list_folder, folder, error);
   }
   do {
     entries.push_back({found.cFileName, found.cAlternateFileName});
   } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
-  if (error != ERROR_NO_MORE_FILES) ThrowSystemError("list", folder, error);
+  if (error != ERROR_NO_MORE_FILES)
+    ThrowFolderError(MessageCode::cannot_list_folder, folder, error);
   return entries;
 }
 
@@ -240,12 +245,12 @@ bool ReadPermissions(HANDLE file, const std::filesystem::path& path, Permissions
            : ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                      nullptr, nullptr, &permissions.dacl, nullptr, &descriptor);
   if (!file && IsMissing(got)) return false;
-  if (got != ERROR_SUCCESS) ThrowSystemError("examine", path, got);
+  if (got != ERROR_SUCCESS) ThrowSystemError(MessageCode::cannot_examine, path, got);
   permissions.descriptor.reset(descriptor);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   if (!::GetSecurityDescriptorControl(descriptor, &control, &revision))
-    ThrowSystemError("examine", path, ::GetLastError());
+    ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
   permissions.is_protected = (control & SE_DACL_PROTECTED) != 0;
   return true;
 }
@@ -276,7 +281,7 @@ void CopyPermissions(HANDLE file, const std::filesystem::path& path,
                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
   const DWORD set =
       ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, old.dacl, nullptr);
-  if (set != ERROR_SUCCESS) ThrowSystemError("create", path, set);
+  if (set != ERROR_SUCCESS) ThrowSystemError(MessageCode::cannot_create, path, set);
 }
 
 // Gives the open file at path like's kept attributes.
@@ -286,13 +291,13 @@ void CopyAttributes(HANDLE file, const std::filesystem::path& path,
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (IsMissing(error)) return;
-    ThrowSystemError("examine", like, error);
+    ThrowSystemError(MessageCode::cannot_examine, like, error);
   }
   if ((attributes & kKeptAttributes) == 0) return;
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = attributes & kKeptAttributes;  // times left as they are (0)
   if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
-    ThrowSystemError("create", path, ::GetLastError());
+    ThrowSystemError(MessageCode::cannot_create, path, ::GetLastError());
 }
 
 // Case aside, by the system's own table of capitals, as the file system
@@ -327,7 +332,7 @@ class Win32FileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kMissing;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
@@ -337,11 +342,11 @@ class Win32FileSystem final : public FileSystem {
     if (!handle.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kDanglingLink;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle.get(), &info)) {
-      ThrowSystemError("examine", path, ::GetLastError());
+      ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
     return ::GetFileType(handle.get()) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
@@ -352,7 +357,7 @@ class Win32FileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return TargetState::kMissing;
-      ThrowSystemError("examine", path, error);
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     // A link to a folder counts as a folder: MoveFileExW cannot replace it.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TargetState::kNotAFile;
@@ -371,7 +376,7 @@ class Win32FileSystem final : public FileSystem {
       return TargetState::kInUse;
     if (error == ERROR_ACCESS_DENIED) return TargetState::kDenied;
     if (IsMissing(error)) return TargetState::kMissing;
-    ThrowSystemError("open for writing", path, error);
+    ThrowSystemError(MessageCode::cannot_open_for_writing, path, error);
   }
 
   // Windows has no cheap test of the right to create files in a folder (the
@@ -384,7 +389,8 @@ class Win32FileSystem final : public FileSystem {
 
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
     const HANDLE created = ::CreateMutexW(nullptr, FALSE, HoldName(folder).c_str());
-    if (created == nullptr) ThrowSystemError("lock the folder", folder, ::GetLastError());
+    if (created == nullptr)
+      ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
     ScopedHandle mutex(created);
     switch (::WaitForSingleObject(mutex.get(), 0)) {
       case WAIT_OBJECT_0:
@@ -393,18 +399,18 @@ class Win32FileSystem final : public FileSystem {
       case WAIT_TIMEOUT:
         return nullptr;
       default:
-        ThrowSystemError("lock the folder", folder, ::GetLastError());
+        ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
     }
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr));
-    if (!handle.valid()) ThrowSystemError("open", path, ::GetLastError());
+    if (!handle.valid()) ThrowSystemError(MessageCode::cannot_open, path, ::GetLastError());
     const FileStamp opened = StampOf(handle.get(), path);
     if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
-      throw Error("Cannot read " + DisplayPath(path) + ": it is not a regular file.");
+      throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
     }
     return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
   }
@@ -418,21 +424,22 @@ class Win32FileSystem final : public FileSystem {
     // CREATE_NEW fails on anything standing at path, a link included.
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) ThrowChangeError("create", path, ::GetLastError());
+    if (!handle.valid()) ThrowChangeError(MessageCode::cannot_create, path, ::GetLastError());
     CopyPermissions(handle.get(), path, like);
     CopyAttributes(handle.get(), path, like);
     if (const ErrorCode error = WriteFully(handle.get(), bytes)) {
-      ThrowSystemError("write", path, error);
+      ThrowSystemError(MessageCode::cannot_write, path, error);
     }
-    if (!::FlushFileBuffers(handle.get())) ThrowSystemError("flush", path, ::GetLastError());
-    if (!handle.Close()) ThrowSystemError("close", path, ::GetLastError());
+    if (!::FlushFileBuffers(handle.get()))
+      ThrowSystemError(MessageCode::cannot_flush, path, ::GetLastError());
+    if (!handle.Close()) ThrowSystemError(MessageCode::cannot_close, path, ::GetLastError());
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     // A link at to is replaced itself: MoveFileExW does not follow it.
     if (!::MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ThrowChangeError("replace", to, ::GetLastError(), from);
+      ThrowChangeError(MessageCode::cannot_replace, to, ::GetLastError(), from);
     }
   }
 
@@ -444,14 +451,14 @@ class Win32FileSystem final : public FileSystem {
     // FAT32 and exFAT have no hard links.
     if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED &&
         error != ERROR_NOT_SAME_DEVICE && error != ERROR_TOO_MANY_LINKS) {
-      ThrowChangeError("keep a copy of", path, error);
+      ThrowChangeError(MessageCode::cannot_keep_copy, path, error);
     }
     if (!::CopyFileW(path.c_str(), copy.c_str(), TRUE))
-      ThrowChangeError("keep a copy of", path, ::GetLastError());
+      ThrowChangeError(MessageCode::cannot_keep_copy, path, ::GetLastError());
     ScopedHandle written(::CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!written.valid() || !::FlushFileBuffers(written.get()))
-      ThrowSystemError("flush", copy, ::GetLastError());
+      ThrowSystemError(MessageCode::cannot_flush, copy, ::GetLastError());
     return true;
   }
 
@@ -459,7 +466,7 @@ class Win32FileSystem final : public FileSystem {
     // Never forced: a read-only file is refused with "Access is denied".
     if (!::DeleteFileW(path.c_str())) {
       const DWORD error = ::GetLastError();
-      if (!IsMissing(error)) ThrowChangeError("remove", path, error);
+      if (!IsMissing(error)) ThrowChangeError(MessageCode::cannot_remove, path, error);
     }
   }
 

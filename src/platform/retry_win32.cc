@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/error.h"
 #include "platform/retrying_file_system.h"
 
 namespace bigindex {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/messages.h"
 #include "platform/file_system.h"
 
 namespace bigindex {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex {
 

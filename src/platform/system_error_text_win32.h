@@ -3,12 +3,14 @@
 // Windows only: the sentence for a failed call of the system.
 
 #include <filesystem>
-#include <string>
+
+#include "base/messages.h"
 
 namespace bigindex {
 
-// "Cannot <doing> <path>: <the system's reason>."
-std::string SystemErrorMessage(const std::string& doing, const std::filesystem::path& path,
-                               unsigned long error);
+// The refusal named by code of path: "Cannot <doing> <path>: <the system's
+// reason>.", with the system's number.
+Message SystemErrorMessage(MessageCode code, const std::filesystem::path& path,
+                           unsigned long error);
 
 }  // namespace bigindex

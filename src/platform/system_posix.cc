@@ -4,7 +4,7 @@
 #include <clocale>
 #include <system_error>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/system.h"
 
 namespace bigindex {
@@ -19,7 +19,10 @@ std::filesystem::path ProgramFolder() {
   }
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw Error("Cannot find the program's own folder: " + error.message() + ".");
+  if (error) {
+    throw Error(MessageCode::program_folder_unknown,
+                SystemFields({}, uint64_t(error.value()), error.message()));
+  }
   return exe.parent_path();
 }
 

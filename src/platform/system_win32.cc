@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/system.h"
 #include "platform/unicode_win32.h"
 
@@ -51,8 +51,9 @@ std::filesystem::path ProgramFolder() {
   for (;;) {
     const DWORD length = ::GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()));
     if (length == 0) {
-      throw Error("Cannot find the program's own folder: " + WindowsErrorText(::GetLastError()) +
-                  ".");
+      const DWORD error = ::GetLastError();
+      throw Error(MessageCode::program_folder_unknown,
+                  SystemFields({}, error, WindowsErrorText(error)));
     }
     if (length < exe.size()) {
       exe.resize(length);
@@ -76,8 +77,10 @@ std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
     const DWORD length =
         ::GetFullPathNameW(folder.c_str(), DWORD(full.size()), full.data(), nullptr);
     if (length == 0) {
-      throw Error("Cannot use " + Utf8FromWide(folder.native()) + ": " +
-                  WindowsErrorText(::GetLastError()) + ".");
+      const DWORD error = ::GetLastError();
+      throw Error(
+          MessageCode::folder_unusable,
+          SystemFields({.folder = Utf8FromWide(folder.native())}, error, WindowsErrorText(error)));
     }
     if (length < full.size()) {
       full.resize(length);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "archive/big_layout.h"
-#include "catalogue/byte_order.h"
+#include "base/byte_order.h"
 
 namespace bigindex::testing {
 namespace {

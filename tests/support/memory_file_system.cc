@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace bigindex::testing {
 
@@ -47,7 +47,7 @@ void MemoryFileSystem::Count(Operation operation, const std::filesystem::path& p
 
 void MemoryFileSystem::CheckWritable(const std::filesystem::path& path) const {
   if (unwritable.contains(path.parent_path()))
-    throw Error(NoWriteAccessMessage(DisplayPath(path.parent_path())));
+    throw Error(MessageCode::no_write_access, {.folder = DisplayPath(path.parent_path())});
 }
 
 // Flushes count as kSyncFolder calls of the file system that made it.

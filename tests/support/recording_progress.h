@@ -15,15 +15,23 @@ class RecordingProgress final : public Progress {
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
   void ShowCompletion(const std::string& message) override { completion = message; }
-  void ShowWarning(const std::string& message) override { warnings.push_back(message); }
-  void ShowError(const std::string& message) override { error = message; }
+  void ShowWarning(const Message& warning) override {
+    warnings.push_back(Render(warning));
+    warning_messages.push_back(warning);
+  }
+  void ShowError(const Message& message) override {
+    error = Render(message);
+    failure = message;
+  }
 
   std::vector<float> fills;
   int shown = 0;
   int events = 0;
   std::string completion;
-  std::vector<std::string> warnings;
-  std::string error;
+  std::vector<std::string> warnings;  // their sentences
+  std::vector<Message> warning_messages;
+  std::string error;  // its sentence
+  Message failure;
 };
 
 }  // namespace bigindex::testing

@@ -1,0 +1,283 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bigindex {
+
+// Every message bigindex gives, as data: a code, stable for programs (the
+// JSON documents carry it; codes may be added, never renamed or removed
+// without a new format), and the fields that the sentence names. The English
+// sentence is rendered from them here and nowhere else.
+
+enum class MessageKind {
+  kError,    // ends the command with status 2
+  kWarning,  // a run that went on; some are also notes of --check
+  kNote,     // a finding of --check that leaves its status alone
+};
+
+// One entry per code: the code, its kind, what it means, and the English
+// sentence, where {name} stands for the field of that name (below).
+#define BIGINDEX_MESSAGES(M)                                                                       \
+  /* The command line. */                                                                          \
+  M(unknown_option, kError, "an option bigindex does not know",                                    \
+    "Unknown option {option}; see bigindex --help.")                                               \
+  M(empty_folder_name, kError, "an empty text was given as the folder",                            \
+    "An empty folder name was given; see bigindex --help.")                                        \
+  M(two_folders, kError, "more than one folder was given",                                         \
+    "Only one folder may be given, but {folder} and {other_folder} were; see bigindex --help.")    \
+  M(check_with_list, kError, "--check and --list were given together",                             \
+    "--check and --list cannot be given together; see bigindex --help.")                           \
+  /* The data folder. */                                                                           \
+  M(no_such_folder, kError, "the folder is not there (or is a link to nothing)",                   \
+    "Cannot use {folder}: there is no such folder.")                                               \
+  M(folder_is_a_file, kError, "a file was given as the folder (an archive dropped on bigindex)",   \
+    "Cannot use {folder}: it is a file, not a folder; give the data folder that holds the "        \
+    "archives, or put bigindex in that folder and double-click it.")                               \
+  M(not_a_folder, kError, "a FIFO, a device or a socket was given as the folder",                  \
+    "Cannot use {folder}: it is not a folder.")                                                    \
+  M(folder_unusable, kError, "the system cannot make the folder's name a whole path",              \
+    "Cannot use {folder}: {reason}.")                                                              \
+  M(program_folder_unknown, kError, "the system does not say where the program is",                \
+    "Cannot find the program's own folder: {reason}.")                                             \
+  M(not_a_data_folder, kError, "the folder holds no archive and no fifa.fat",                      \
+    "{folder} holds none of the archives zdata_01.big to zdata_98.big; is it the game's data "     \
+    "folder?")                                                                                     \
+  M(folder_held_by_another_run, kError, "another bigindex is using the folder: wait, then retry",  \
+    "Another run of bigindex is using {folder}; wait until it has finished and run again.")        \
+  M(archive_link_dangling, kError, "an archive's name is a link to a missing file",                \
+    "Cannot read {archive}: it is a link to a file that is not there (on a drive that is not "     \
+    "plugged in, perhaps).")                                                                       \
+  M(archive_not_a_file, kError, "a FIFO, a device or a socket stands at an archive's name",        \
+    "Cannot read {archive}: it is not a regular file but a FIFO, a device or a socket.")           \
+  M(archive_changed_while_read, kError, "an archive changed while it was read: retry later",       \
+    "{archive} changed while it was being read; run again when nothing is writing to it.")         \
+  M(table_too_large, kError, "the archives together hold more entries than fifa.fat can index",    \
+    "fifa.fat would be {size} bytes for the {count} entries of the archives, more than the "       \
+    "{limit} bytes it can hold.")                                                                  \
+  /* What a run would replace, checked before anything changes. */                                 \
+  M(index_file_read_only, kError, "an index file is marked read-only",                             \
+    "{file} is read-only, so it cannot be replaced; clear its read-only mark and run again.")      \
+  M(index_file_in_use, kError, "another program holds an index file open: close it, then retry",   \
+    "{file} is in use by another program (the game, perhaps); close it and run again.")            \
+  M(index_file_not_a_file, kError, "a folder or another object stands at an index file's name",    \
+    "{file} is not a file, so it cannot be replaced by an index file.")                            \
+  M(index_file_immutable, kError, "an index file is marked immutable or append-only",              \
+    "{file} is marked immutable or append-only, so it cannot be replaced; clear the mark "         \
+    "(chattr -i -a) and run again.")                                                               \
+  M(index_file_of_another_user, kError, "an index file of another user in a sticky folder",        \
+    "{file} belongs to another user, and its folder lets only a file's owner replace it; run "     \
+    "bigindex as that user, or have them remove the file.")                                        \
+  M(index_file_denied, kError, "an index file's permissions deny replacing it",                    \
+    "{file} may not be replaced: its permissions deny it; give your account full control of "      \
+    "the file and run again.")                                                                     \
+  M(folder_denied, kError, "this user may not create files in the folder",                         \
+    "Cannot write in {folder}: this user may not create files there; run bigindex as a user "      \
+    "who may, or give your account write access to the folder.")                                   \
+  M(folder_on_read_only_disk, kError, "the folder lies on a read-only file system",                \
+    "Cannot write in {folder}: it lies on a read-only file system; mount it for writing, or "      \
+    "copy the game's folder where it can be written.")                                             \
+  M(folder_immutable, kError, "the folder is marked immutable or append-only",                     \
+    "Cannot write in {folder}: the folder is marked immutable or append-only; clear the mark "     \
+    "(chattr -i -a) and run again.")                                                               \
+  M(no_write_access, kError, "the account may not write in the folder (Program Files, UAC)",       \
+    "Cannot change the files in {folder}: your account may not write there; run bigindex as "      \
+    "administrator (right-click it, then Run as administrator), or give your account write "       \
+    "access to the folder.")                                                                       \
+  /* A broken archive: its directory cannot be read. */                                            \
+  M(archive_entry_count_too_large, kError, "the entry count is 2^31 or more",                      \
+    "{archive}: the entry count {count} is too large.")                                            \
+  M(archive_entry_count_over_limit, kError, "more entries than fifa.fat can index in one archive", \
+    "{archive}: the entry count {count} is more than the {limit} entries that fifa.fat can "       \
+    "index in one archive.")                                                                       \
+  M(archive_entry_count_beyond_file, kError, "the entry count needs more bytes than the file has", \
+    "{archive}: the entry count {count} is too large for the file: {count} entries need at "       \
+    "least {needed} bytes, but the file has {size}.")                                              \
+  M(entry_record_past_end, kError, "an entry's record runs past the end of the file",              \
+    "{archive}: entry {entry}'s record needs byte {byte}, but the file has {size} bytes.")         \
+  M(entry_offset_too_large, kError, "an entry's data offset is 2^31 or more",                      \
+    "{archive}: entry {entry}'s data offset {value}, at byte {byte}, is too large: the limit "     \
+    "is 2147483647.")                                                                              \
+  M(entry_size_too_large, kError, "an entry's stored size is 2^31 or more",                        \
+    "{archive}: entry {entry}'s stored size {value}, at byte {byte}, is too large: the limit "     \
+    "is 2147483647.")                                                                              \
+  M(entry_name_unterminated, kError, "an entry's name has no zero byte before the file ends",      \
+    "{archive}: entry {entry}'s name, from byte {byte}, has no terminating zero byte before "      \
+    "the end of the file ({size} bytes).")                                                         \
+  M(entry_data_past_end, kError, "an entry's data begin past the end of the file",                 \
+    "{archive}: entry {entry}'s data offset {byte} lies past the end of the file: its first 2 "    \
+    "bytes are needed, but the file has {size} bytes.")                                            \
+  M(entry_stream_header_past_end, kError, "an entry's compressed-stream header is cut off",        \
+    "{archive}: entry {entry}'s compressed-stream header at byte {byte} needs byte {needed}, "     \
+    "but the file has {size} bytes.")                                                              \
+  /* The system refused: {reason} is its own text, {system_error} its number. */                   \
+  M(cannot_examine, kError, "the system cannot say what stands at a path",                         \
+    "Cannot examine {file}: {reason}.")                                                            \
+  M(cannot_list_folder, kError, "the folder cannot be listed", "Cannot list {folder}: {reason}.")  \
+  M(cannot_open_folder, kError, "the folder cannot be opened",                                     \
+    "Cannot open the folder {folder}: {reason}.")                                                  \
+  M(cannot_lock_folder, kError, "the folder cannot be held for this run",                          \
+    "Cannot lock the folder {folder}: {reason}.")                                                  \
+  M(cannot_flush_folder, kError, "the folder's renames cannot be made durable",                    \
+    "Cannot flush the folder {folder}: {reason}.")                                                 \
+  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {file}: {reason}.")   \
+  M(cannot_open_for_writing, kError,                                                               \
+    "an index file cannot be opened to see if it may be replaced",                                 \
+    "Cannot open for writing {file}: {reason}.")                                                   \
+  M(cannot_read, kError, "a file cannot be read", "Cannot read {file}: {reason}.")                 \
+  M(file_shrank_while_read, kError, "a file became shorter while it was read",                     \
+    "Cannot read {file}: the file became shorter while it was being read.")                        \
+  M(file_not_regular, kError, "what was opened is not a regular file",                             \
+    "Cannot read {file}: it is not a regular file.")                                               \
+  M(cannot_create, kError, "a new index file cannot be created",                                   \
+    "Cannot create {file}: {reason}.")                                                             \
+  M(cannot_write, kError, "a new index file cannot be written (a full disk, say)",                 \
+    "Cannot write {file}: {reason}.")                                                              \
+  M(cannot_flush, kError, "a new index file cannot be flushed to the disk",                        \
+    "Cannot flush {file}: {reason}.")                                                              \
+  M(cannot_close, kError, "a new index file cannot be closed", "Cannot close {file}: {reason}.")   \
+  M(cannot_replace, kError, "an index file cannot be renamed into place",                          \
+    "Cannot replace {file}: {reason}.")                                                            \
+  M(cannot_remove, kError, "a temporary file cannot be removed",                                   \
+    "Cannot remove {file}: {reason}.")                                                             \
+  M(cannot_write_output, kError, "the report cannot be written to the standard output",            \
+    "Cannot write the report to the standard output: {reason}.")                                   \
+  M(out_of_memory, kError, "there is not enough memory for the archives' directories",             \
+    "There is not enough memory for the archives of this folder; close other programs and run "    \
+    "again.")                                                                                      \
+  M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
+    "Cannot use {file}: {reason}.")                                                                \
+  M(internal_failure, kError, "a failure bigindex did not foresee", "The run failed: {reason}.")   \
+  M(neither_folder_is_a_data_folder, kError, "without FOLDER, neither the program's folder nor the current one holds an archive or fifa.fat", "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any of the archives zdata_01.big to zdata_98.big or fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.") \
+  M(program_folder_is_not_a_data_folder, kError, "without FOLDER, the program's folder, which is also the current one, holds no archive and no fifa.fat", "{folder}, the folder of bigindex and the current folder, holds none of the archives zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.") \
+  M(names_differ_only_in_case, kError, "two files of the folder have names that differ only in case", "{folder} holds both {file} and {name}, names that differ only in case, so the game may read either; remove one of them and run again.") \
+  M(folder_dialog_unavailable, kError, "the folder dialog could not be shown", "The folder dialog cannot be shown: {reason}; give the game's data folder after bigindex.exe, or put bigindex.exe in that folder and double-click it there.") \
+  M(run_stopped, kError, "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", "The run was stopped before it replaced any index file; the folder is as it was.") \
+  M(replace_failed_nothing_replaced, kError, "a rename failed before any index file was replaced; nothing changed", "{reason}; no index file had been replaced yet, so the folder is as it was.") \
+  M(replace_failed_put_back, kError, "a rename failed; the index files replaced before it were put back", "{reason}; what was replaced before it has been put back ({files}), so the folder is as it was.") \
+  M(replace_failed_not_put_back, kError, "a rename failed, and putting back the files replaced before it failed too", "{reason}, and putting back the files replaced before it failed too ({state}), so these are new: {files}; and these as they were: {names}; run bigindex again once the cause is gone.") \
+  M(cannot_keep_copy, kError, "an old index file could not be kept beside itself before the renames", "Cannot keep a copy of {file}: {reason}.") \
+  /* A run that went on. */                                                                        \
+  M(archive_too_short, kWarning, "an archive of 1 to 11 bytes is indexed with no entries",         \
+    "{archive} is only {size} bytes long, too short to hold a directory, so it is indexed with "   \
+    "no entries.")                                                                                 \
+  M(archive_cut_short, kWarning, "an entry's data run past the archive's end; still indexed",      \
+    "{archive} is cut short: entry {entry} needs {needed} bytes from byte {byte}, but the file "   \
+    "ends {missing} bytes before their end.")                                                      \
+  M(folder_not_flushed, kWarning, "every index file is new, but the folder could not be flushed",  \
+    "Cannot flush the folder {folder}: {reason}. Every index file is new and complete, but a "     \
+    "power cut now could undo some of the replacements.")                                          \
+  M(virtual_store_copies, kWarning, "copies of the folder's files in Windows' VirtualStore",       \
+    "Copies of this folder's files lie in {folder}: {files}; the game may read these copies "      \
+    "instead of the data folder's own files; delete them (or move them into the data folder) "     \
+    "to end it.")                                                                                  \
+  M(window_unavailable, kWarning, "no window could be opened, so the run shows in the terminal",   \
+    "{reason}, so the run is shown in text mode.")                                                 \
+  M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
+    "The message box cannot be shown ({reason}), so the result follows here.")                     \
+  M(stopped_after_the_renames, kWarning, "a stop was asked for during the renames; the run finished them first", "The run was asked to stop while it replaced the index files, so it finished them first: every index file is new.") \
+  M(old_copy_left, kWarning, "every index file is new, but a kept copy of an old one could not be removed", "{reason}; every index file is new and complete, and the next run removes this copy of the old one.") \
+  M(completion_not_written, kWarning, "every index file is new, but the completion message could not be written", "The completion message cannot be written to the standard output ({reason}); every index file is new.") \
+  /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
+  M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
+    "{file} has no archive {archive} beside it")                                                   \
+  M(folder_at_archive_name, kNote, "a folder stands at an archive's name and is skipped",          \
+    "{archive} is a folder, not an archive, so it is skipped")                                     \
+  M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
+    "{file}: {state}")                                                                             \
+  M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \
+  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")           \
+  /* Transitional: a sentence whose throw site has no code yet. The schemas */                     \
+  /* do not admit it, so a test's document that carries it fails. */                               \
+  M(unclassified, kError, "a sentence not yet given its own code", "{reason}")
+
+// The codes are the enumerators, spelled as programs read them.
+enum class MessageCode {
+#define BIGINDEX_MESSAGE_ENUMERATOR(code, kind, meaning, english) code,
+  BIGINDEX_MESSAGES(BIGINDEX_MESSAGE_ENUMERATOR)
+#undef BIGINDEX_MESSAGE_ENUMERATOR
+};
+
+// What a message names. A text left empty and a number left unset are absent;
+// every member has its initializer, so that a designated one names only what
+// it sets.
+struct MessageFields {
+  std::string archive{};              // an archive, as the sentence names it (in notes, its name)
+  std::optional<uint64_t> entry{};    // an entry's number in its archive, from 1
+  std::optional<uint64_t> byte{};     // a byte position in the file, from 0
+  std::string file{};                 // any other file, as the sentence names it
+  std::string folder{};               // a folder, as the sentence names it
+  std::string other_folder{};         // a second folder given
+  std::string option{};               // an option given
+  std::optional<uint64_t> count{};    // an archive's entry count, or the archives' together
+  std::optional<uint64_t> value{};    // a number read from the archive
+  std::optional<uint64_t> limit{};    // the limit passed
+  std::optional<uint64_t> needed{};   // bytes, or the byte position, needed
+  std::optional<uint64_t> size{};     // a file's size in bytes
+  std::optional<uint64_t> missing{};  // bytes missing
+  std::vector<std::string> files{};   // names of files
+  // Notes' text, as their lines write it.
+  std::string name{};
+  std::string hash{};
+  std::string state{};
+  std::string entries{};
+  std::string names{};
+  // The system's own reason, and its error number (errno, GetLastError).
+  std::optional<uint64_t> system_error{};
+  std::string reason{};
+};
+
+struct Message {
+  MessageCode code = MessageCode::unclassified;
+  MessageFields fields;
+};
+
+std::string_view CodeName(MessageCode code);
+MessageKind KindOf(MessageCode code);
+std::string_view Meaning(MessageCode code);
+
+// Every code, in the order of the list.
+std::vector<MessageCode> AllMessageCodes();
+
+// The sentence in English: files named in it, numbers in decimal, a list of
+// names separated by ", ".
+std::string Render(const Message& message);
+
+// Calls visit(name, value) for each field that is set, in the order of
+// MessageFields; value is a std::string, a uint64_t or a
+// std::vector<std::string>.
+template <class Visit>
+void ForEachField(const MessageFields& f, Visit&& visit) {
+  const auto text = [&](std::string_view name, const std::string& value) {
+    if (!value.empty()) visit(name, value);
+  };
+  const auto number = [&](std::string_view name, const std::optional<uint64_t>& value) {
+    if (value) visit(name, *value);
+  };
+  text("archive", f.archive);
+  number("entry", f.entry);
+  number("byte", f.byte);
+  text("file", f.file);
+  text("folder", f.folder);
+  text("other_folder", f.other_folder);
+  text("option", f.option);
+  number("count", f.count);
+  number("value", f.value);
+  number("limit", f.limit);
+  number("needed", f.needed);
+  number("size", f.size);
+  number("missing", f.missing);
+  if (!f.files.empty()) visit(std::string_view("files"), f.files);
+  text("name", f.name);
+  text("hash", f.hash);
+  text("state", f.state);
+  text("entries", f.entries);
+  text("names", f.names);
+  number("system_error", f.system_error);
+  text("reason", f.reason);
+}
+
+}  // namespace bigindex

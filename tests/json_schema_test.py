@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The schemas in schema/ accept bigindex's documents and reject broken ones:
+a member of the wrong type, an unknown member, an unknown code and a missing
+member each fail validation, in every schema."""
+import copy
+import json
+import pathlib
+import unittest
+
+import jsonschema
+
+SCHEMAS = pathlib.Path(__file__).resolve().parent.parent / "schema"
+
+
+def validator(name):
+    schema = json.loads((SCHEMAS / f"{name}.schema.json").read_text(encoding="utf-8"))
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return jsonschema.Draft202012Validator(schema)
+
+
+RUN = {
+    "format": 1, "command": "run", "folder": "/games/data",
+    "archives": [{"archive": "zdata_09.big", "entries": 2}],
+    "index_files": [{"file": "zdata_09.bh", "bytes": 32}, {"file": "fifa.fat", "bytes": 1636}],
+    "entries": 2, "seconds": 0.0177,
+    "warnings": [{"code": "archive_cut_short", "archive": "/games/data/zdata_09.big",
+                  "entry": 2, "byte": 39, "needed": 3, "missing": 1,
+                  "text": "/games/data/zdata_09.big is cut short: entry 2 needs 3 bytes from "
+                          "byte 39, but the file ends 1 bytes before their end."}],
+}
+RUN_FAILED = {
+    "format": 1, "command": "run", "folder": "/games/data", "warnings": [],
+    "error": "/games/data/fifa.fat is in use by another program (the game, perhaps); close it "
+             "and run again.",
+    "error_code": "index_file_in_use", "error_fields": {"file": "/games/data/fifa.fat"},
+}
+CHECK = {
+    "format": 1, "command": "check", "up_to_date": False,
+    "index_files": [
+        {"file": "zdata_03.bh", "state": "up_to_date"},
+        {"file": "zdata_12.bh", "state": "stale", "byte": 23, "field": "the size of entry 1",
+         "text": "stale at byte 23: the size of entry 1 differs (300 on disk, 301 expected)"},
+        {"file": "fifa.fat", "state": "missing"}],
+    "notes": [
+        {"kind": "index_file_without_archive", "file": "zdata_50.bh", "archive": "zdata_50.big"},
+        {"kind": "shared_name", "name": "data/kit.fsh",
+         "entries": [{"archive": "zdata_03.big", "entry": 2},
+                     {"archive": "zdata_12.big", "entry": 2}]}],
+}
+CHECK_FAILED = {
+    "format": 1, "command": "check",
+    "error": "Cannot use /games/data: there is no such folder.",
+    "error_code": "no_such_folder", "error_fields": {"folder": "/games/data"},
+}
+LIST = {
+    "format": 1, "command": "list",
+    "archives": [{"archive": "zdata_01.big", "entries": [
+        {"entry": 1, "name": "a/kit.fsh", "offset": 44, "size": 3, "compressed": False,
+         "fat_size": 3, "hash": "0xB637E629"}]}],
+}
+LIST_FAILED = dict(LIST, error="/games/data/zdata_07.big: the entry count 2147483653 is too large.",
+                   error_code="archive_entry_count_too_large",
+                   error_fields={"archive": "/games/data/zdata_07.big", "count": 2147483653})
+
+
+def changed(document, change):
+    broken = copy.deepcopy(document)
+    change(broken)
+    return broken
+
+
+def assign(path, value):
+    def change(document):
+        *parents, last = path
+        for part in parents:
+            document = document[part]
+        document[last] = value
+    return change
+
+
+def remove(path):
+    def change(document):
+        *parents, last = path
+        for part in parents:
+            document = document[part]
+        del document[last]
+    return change
+
+
+# For each schema, its valid documents and the broken ones, by kind of fault.
+CASES = {
+    "run": ([RUN, RUN_FAILED], {
+        "wrong type": [assign(["entries"], "2"), assign(["warnings", 0, "entry"], -1),
+                       assign(["format"], "1")],
+        "unknown member": [assign(["elapsed"], 1.0), assign(["archives", 0, "size"], 3),
+                           assign(["warnings", 0, "hint"], "retry")],
+        "unknown code": [assign(["warnings", 0, "code"], "archive_eaten")],
+        "missing member": [remove(["index_files"]), remove(["warnings", 0, "text"]),
+                           remove(["command"])],
+    }, {
+        "unknown code": [assign(["error_code"], "folder_on_fire")],
+        "missing member": [remove(["error_fields"]), remove(["warnings"])],
+        "wrong type": [assign(["error_fields", "file"], 7)],
+        "unknown member": [assign(["error_fields", "colour"], "red")],
+    }),
+    "check": ([CHECK, CHECK_FAILED], {
+        "wrong type": [assign(["up_to_date"], "no"), assign(["index_files", 1, "byte"], "23")],
+        "unknown member": [assign(["verdict"], "stale"), assign(["notes", 0, "size"], 3)],
+        "unknown code": [assign(["notes", 1, "kind"], "shared_colour"),
+                         assign(["index_files", 0, "state"], "fine")],
+        "missing member": [remove(["notes"]), remove(["notes", 1, "entries"]),
+                           remove(["index_files", 1, "text"])],
+    }, {
+        "unknown code": [assign(["error_code"], "unclassified")],
+        "missing member": [remove(["error_code"])],
+        "wrong type": [assign(["error"], None)],
+        "unknown member": [assign(["index_files"], [])],
+    }),
+    "list": ([LIST, LIST_FAILED], {
+        "wrong type": [assign(["archives", 0, "entries", 0, "compressed"], "no")],
+        "unknown member": [assign(["archives", 0, "entries", 0, "colour"], "red")],
+        "unknown code": [assign(["command"], "lists")],
+        "missing member": [remove(["archives"]), remove(["archives", 0, "entries", 0, "hash"])],
+    }, {
+        "unknown code": [assign(["error_code"], "archive_eaten")],
+        "missing member": [remove(["error"])],
+        "wrong type": [assign(["error_fields", "count"], "many")],
+        "unknown member": [assign(["error_fields", "weight"], 3)],
+    }),
+}
+
+
+class SchemaTest(unittest.TestCase):
+    def test_the_documents_of_each_command_are_valid(self):
+        for name, (documents, _, _) in CASES.items():
+            for document in documents:
+                with self.subTest(schema=name, document=document.get("error_code", "success")):
+                    self.assertEqual([e.message for e in validator(name).iter_errors(document)], [])
+
+    def test_each_kind_of_broken_document_fails(self):
+        for name, (documents, on_success, on_failure) in CASES.items():
+            for document, faults in ((documents[0], on_success), (documents[1], on_failure)):
+                for kind in ("wrong type", "unknown member", "unknown code", "missing member"):
+                    for change in faults[kind]:
+                        broken = changed(document, change)
+                        with self.subTest(schema=name, kind=kind, broken=broken):
+                            self.assertFalse(validator(name).is_valid(broken))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,151 @@
+// The catalogue of messages against what programs are promised: every code
+// in the schemas and the README, every field a sentence names a field that
+// exists, and the sentences rendered from the fields.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "base/messages.h"
+
+namespace bigindex {
+namespace {
+
+using Names = std::set<std::string>;
+
+std::string SourceText(const std::string& path) {
+  std::ifstream in(std::string(BIGINDEX_SOURCE_DIR) + "/" + path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+nlohmann::json Schema(const std::string& name) {
+  return nlohmann::json::parse(SourceText("schema/" + name + ".schema.json"));
+}
+
+Names Enum(const nlohmann::json& values) { return values.get<Names>(); }
+
+Names Codes(MessageKind kind) {
+  Names codes;
+  for (const MessageCode code : AllMessageCodes()) {
+    if (KindOf(code) == kind && code != MessageCode::unclassified)
+      codes.insert(std::string(CodeName(code)));
+  }
+  return codes;
+}
+
+// Every field's name, from a message that sets them all.
+Names FieldNames() {
+  MessageFields all;
+  all.archive = all.file = all.folder = all.other_folder = all.option = "x";
+  all.name = all.hash = all.state = all.entries = all.names = all.reason = "x";
+  all.entry = all.byte = all.count = all.value = all.limit = all.needed = all.size = all.missing =
+      all.system_error = 1;
+  all.files = {"x"};
+  Names names;
+  ForEachField(all, [&](std::string_view name, const auto&) { names.insert(std::string(name)); });
+  return names;
+}
+
+Names PropertyNames(const nlohmann::json& object) {
+  Names names;
+  for (const auto& [name, value] : object["properties"].items()) names.insert(name);
+  return names;
+}
+
+// Lower-case words of letters and digits joined by single underscores.
+bool IsSnakeCase(const std::string& name) {
+  if (name.empty() || name.front() == '_' || name.back() == '_' ||
+      name.find("__") != std::string::npos || !std::islower(static_cast<unsigned char>(name[0])))
+    return false;
+  return std::ranges::all_of(name, [](char c) {
+    return c == '_' || std::islower(static_cast<unsigned char>(c)) ||
+           std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// The names between braces in a sentence.
+Names Placeholders(const std::string& sentence) {
+  Names names;
+  for (size_t open = sentence.find('{'); open != std::string::npos;
+       open = sentence.find('{', open + 1)) {
+    names.insert(sentence.substr(open + 1, sentence.find('}', open) - open - 1));
+  }
+  return names;
+}
+
+TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatExist) {
+  const Names fields = FieldNames();
+  Names seen;
+  for (const MessageCode code : AllMessageCodes()) {
+    const std::string name(CodeName(code));
+    EXPECT_TRUE(IsSnakeCase(name)) << name;
+    EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+    EXPECT_FALSE(Meaning(code).empty()) << name;
+    // A field the message lacks is left as {name}: each placeholder shows.
+    for (const std::string& placeholder : Placeholders(Render({code, {}})))
+      EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
+  }
+}
+
+TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
+  const nlohmann::json run = Schema("run");
+  const nlohmann::json check = Schema("check");
+  const nlohmann::json list = Schema("list");
+  for (const nlohmann::json* schema : {&run, &check, &list}) {
+    EXPECT_EQ(Enum((*schema)["$defs"]["error_code"]["enum"]), Codes(MessageKind::kError));
+    EXPECT_EQ(PropertyNames((*schema)["$defs"]["fields"]), FieldNames());
+  }
+  EXPECT_EQ(Enum(run["$defs"]["warning_code"]["enum"]), Codes(MessageKind::kWarning));
+  Names warning_members = FieldNames();
+  warning_members.insert({"code", "text"});
+  EXPECT_EQ(PropertyNames(run["$defs"]["warning"]), warning_members);
+  // Both warnings of an archive cut short are one kind of note.
+  Names note_kinds = Codes(MessageKind::kNote);
+  note_kinds.insert("archive_cut_short");
+  EXPECT_EQ(Enum(check["$defs"]["note_kind"]["enum"]), note_kinds);
+}
+
+TEST(MessageCatalogueTest, TheReadmeGivesEveryCodeItsMeaning) {
+  const std::string readme = SourceText("README.md");
+  for (const MessageCode code : AllMessageCodes()) {
+    if (code == MessageCode::unclassified) continue;
+    const std::string line =
+        "- `" + std::string(CodeName(code)) + "`: " + std::string(Meaning(code));
+    EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
+  struct Case {
+    Message message;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {{MessageCode::entry_offset_too_large,
+        {.archive = "/d/zdata_05.big", .entry = 7, .byte = 72, .value = 4294967295}},
+       "/d/zdata_05.big: entry 7's data offset 4294967295, at byte 72, is too large: the limit is "
+       "2147483647."},
+      {{MessageCode::archive_entry_count_beyond_file,
+        {.archive = "a.big", .count = 9, .needed = 97, .size = 20}},
+       "a.big: the entry count 9 is too large for the file: 9 entries need at least 97 bytes, but "
+       "the file has 20."},
+      {{MessageCode::virtual_store_copies,
+        {.folder = "C:\\VS", .files = {"zdata_01.bh", "fifa.fat"}}},
+       "Copies of this folder's files lie in C:\\VS: zdata_01.bh, fifa.fat; the game may read "
+       "these copies instead of the data folder's own files; delete them (or move them into the "
+       "data folder) to end it."},
+      {{MessageCode::cannot_write,
+        {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
+       "Cannot write /d/fifa.fat: Too big."},
+      {{MessageCode::unclassified, {.reason = "A sentence of its own."}}, "A sentence of its own."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Render(c.message), c.sentence);
+}
+
+}  // namespace
+}  // namespace bigindex
