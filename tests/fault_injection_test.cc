@@ -105,9 +105,9 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
           << message;
       // Its code names what failed, with the system's own number.
       const Message& coded = all_replaced ? failed.warning_messages.at(0) : failed.failure;
-      EXPECT_EQ(coded.code == MessageCode::folder_not_flushed ||
-                    coded.code == MessageCode::old_copy_left,
-                all_replaced)
+      EXPECT_EQ(
+          coded.code == MessageCode::folder_not_flushed || coded.code == MessageCode::old_copy_left,
+          all_replaced)
           << message;
       EXPECT_NE(coded.code, MessageCode::unclassified) << message;
       EXPECT_EQ(coded.fields.system_error, uint64_t(FailingPosixCalls::FailureErrno(kind)))

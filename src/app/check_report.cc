@@ -181,7 +181,8 @@ Json SharedHashJson(const SharedHash& shared, const FolderNames& names) {
 Lines CheckLines(const FolderCheck& check) {
   Lines lines;
   for (const IndexFileReport& report : check.index_files) lines.push_back(IndexFileLine(report));
-  for (const CutShortArchive& cut : check.cut_short) lines.push_back(CutShortLine(cut, check.names));
+  for (const CutShortArchive& cut : check.cut_short)
+    lines.push_back(CutShortLine(cut, check.names));
   for (const int slot : check.folder_slots) lines.push_back(Note(FolderNote(slot, check.names)));
   for (const int slot : check.lone_bh_slots) lines.push_back(Note(LoneBhNote(slot, check.names)));
   for (const NamedEntries& named : check.clashes.shared_names)
@@ -198,7 +199,8 @@ Json CheckJson(const FolderCheck& check) {
   for (const IndexFileReport& report : check.index_files) files.push_back(IndexFileJson(report));
   Json notes = Json::array();
   for (const int slot : check.lone_bh_slots) notes.push_back(LoneBhJson(slot, check.names));
-  for (const CutShortArchive& cut : check.cut_short) notes.push_back(CutShortJson(cut, check.names));
+  for (const CutShortArchive& cut : check.cut_short)
+    notes.push_back(CutShortJson(cut, check.names));
   for (const int slot : check.folder_slots) notes.push_back(FolderJson(slot, check.names));
   for (const ShadowCopy& copy : check.shadows) notes.push_back(ShadowJson(copy));
   for (const NamedEntries& named : check.clashes.shared_names)

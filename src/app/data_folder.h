@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/slot_names.h"
 #include "base/error.h"
+#include "catalogue/slot_names.h"
 #include "platform/file_system.h"
 
 namespace bigindex {

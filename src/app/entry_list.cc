@@ -36,16 +36,15 @@ void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOu
   // As a run reads it, held so that no run changes the archives half way
   // through the list, and with the index images built: their limits stop a run.
   const FolderNames* names = nullptr;
-  ReadDataFolder(files, folder, catalogue,
-                 {.opened =
-                      [&](const FoundArchives& found) {
-                        names = &found.names;
-                        output.BeginList();
-                      },
-                  .archive_read =
-                      [&](int slot) {
-                        output.ListArchive(catalogue, slot, names->ArchiveName(slot));
-                      }});
+  ReadDataFolder(
+      files, folder, catalogue,
+      {.opened =
+           [&](const FoundArchives& found) {
+             names = &found.names;
+             output.BeginList();
+           },
+       .archive_read =
+           [&](int slot) { output.ListArchive(catalogue, slot, names->ArchiveName(slot)); }});
   output.EndList();
 }
 

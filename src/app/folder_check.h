@@ -30,7 +30,7 @@ struct ShadowCopy {
 // What a check found: the index files of the present archives in slot order,
 // then fifa.fat; and the notes by kind (check_report.h writes them).
 struct FolderCheck {
-  FolderNames names;  // the folder's files as it spells them
+  FolderNames names;       // the folder's files as it spells them
   bool up_to_date = true;  // no index file stale or missing; notes do not count
   std::vector<IndexFileReport> index_files;
   std::vector<CutShortArchive> cut_short;

@@ -89,19 +89,18 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
-  const FolderReading reading = ReadDataFolder(
-      files, folder, catalogue,
-      {.opened =
-           [&](const FoundArchives& found) {
-             CheckReplaceable(files, folder, found);
-             steps = int(found.archives.size()) + 1;
-           },
-       .archive_read =
-           [&](int) {
-             advance();
-             if (steps_taken == 1) PauseForTest("read");
-             StopIfRequested();
-           }});
+  const FolderReading reading = ReadDataFolder(files, folder, catalogue,
+                                               {.opened =
+                                                    [&](const FoundArchives& found) {
+                                                      CheckReplaceable(files, folder, found);
+                                                      steps = int(found.archives.size()) + 1;
+                                                    },
+                                                .archive_read =
+                                                    [&](int) {
+                                                      advance();
+                                                      if (steps_taken == 1) PauseForTest("read");
+                                                      StopIfRequested();
+                                                    }});
   for (const CutShortArchive& cut : reading.rebuild.cut_short) {
     Message warning = cut.what;
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));

@@ -11,8 +11,8 @@
 #include "app/window.h"
 #include "app/window_geometry.h"
 #include "base/error.h"
-#include "platform/system.h"
 #include "platform/stop_requests_win32.h"
+#include "platform/system.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {

@@ -151,15 +151,42 @@ enum class MessageKind {
   M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
     "Cannot use {file}: {reason}.")                                                                \
   M(internal_failure, kError, "a failure bigindex did not foresee", "The run failed: {reason}.")   \
-  M(neither_folder_is_a_data_folder, kError, "without FOLDER, neither the program's folder nor the current one holds an archive or fifa.fat", "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any of the archives zdata_01.big to zdata_98.big or fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.") \
-  M(program_folder_is_not_a_data_folder, kError, "without FOLDER, the program's folder, which is also the current one, holds no archive and no fifa.fat", "{folder}, the folder of bigindex and the current folder, holds none of the archives zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.") \
-  M(names_differ_only_in_case, kError, "two files of the folder have names that differ only in case", "{folder} holds both {file} and {name}, names that differ only in case, so the game may read either; remove one of them and run again.") \
-  M(folder_dialog_unavailable, kError, "the folder dialog could not be shown", "The folder dialog cannot be shown: {reason}; give the game's data folder after bigindex.exe, or put bigindex.exe in that folder and double-click it there.") \
-  M(run_stopped, kError, "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", "The run was stopped before it replaced any index file; the folder is as it was.") \
-  M(replace_failed_nothing_replaced, kError, "a rename failed before any index file was replaced; nothing changed", "{reason}; no index file had been replaced yet, so the folder is as it was.") \
-  M(replace_failed_put_back, kError, "a rename failed; the index files replaced before it were put back", "{reason}; what was replaced before it has been put back ({files}), so the folder is as it was.") \
-  M(replace_failed_not_put_back, kError, "a rename failed, and putting back the files replaced before it failed too", "{reason}, and putting back the files replaced before it failed too ({state}), so these are new: {files}; and these as they were: {names}; run bigindex again once the cause is gone.") \
-  M(cannot_keep_copy, kError, "an old index file could not be kept beside itself before the renames", "Cannot keep a copy of {file}: {reason}.") \
+  M(neither_folder_is_a_data_folder, kError,                                                       \
+    "without FOLDER, neither the program's folder nor the current one holds an archive or "        \
+    "fifa.fat",                                                                                    \
+    "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any " \
+    "of the archives zdata_01.big to zdata_98.big or fifa.fat; give the game's data folder after " \
+    "bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.")                \
+  M(program_folder_is_not_a_data_folder, kError,                                                   \
+    "without FOLDER, the program's folder, which is also the current one, holds no archive and "   \
+    "no fifa.fat",                                                                                 \
+    "{folder}, the folder of bigindex and the current folder, holds none of the archives "         \
+    "zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after bigindex "      \
+    "(bigindex FOLDER), or put bigindex in that folder and run it there.")                         \
+  M(names_differ_only_in_case, kError,                                                             \
+    "two files of the folder have names that differ only in case",                                 \
+    "{folder} holds both {file} and {name}, names that differ only in case, so the game may read " \
+    "either; remove one of them and run again.")                                                   \
+  M(folder_dialog_unavailable, kError, "the folder dialog could not be shown",                     \
+    "The folder dialog cannot be shown: {reason}; give the game's data folder after "              \
+    "bigindex.exe, or put bigindex.exe in that folder and double-click it there.")                 \
+  M(run_stopped, kError,                                                                           \
+    "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", \
+    "The run was stopped before it replaced any index file; the folder is as it was.")             \
+  M(replace_failed_nothing_replaced, kError,                                                       \
+    "a rename failed before any index file was replaced; nothing changed",                         \
+    "{reason}; no index file had been replaced yet, so the folder is as it was.")                  \
+  M(replace_failed_put_back, kError,                                                               \
+    "a rename failed; the index files replaced before it were put back",                           \
+    "{reason}; what was replaced before it has been put back ({files}), so the folder is as it "   \
+    "was.")                                                                                        \
+  M(replace_failed_not_put_back, kError,                                                           \
+    "a rename failed, and putting back the files replaced before it failed too",                   \
+    "{reason}, and putting back the files replaced before it failed too ({state}), so these are "  \
+    "new: {files}; and these as they were: {names}; run bigindex again once the cause is gone.")   \
+  M(cannot_keep_copy, kError,                                                                      \
+    "an old index file could not be kept beside itself before the renames",                        \
+    "Cannot keep a copy of {file}: {reason}.")                                                     \
   /* A run that went on. */                                                                        \
   M(archive_too_short, kWarning, "an archive of 1 to 11 bytes is indexed with no entries",         \
     "{archive} is only {size} bytes long, too short to hold a directory, so it is indexed with "   \
@@ -178,9 +205,18 @@ enum class MessageKind {
     "{reason}, so the run is shown in text mode.")                                                 \
   M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
     "The message box cannot be shown ({reason}), so the result follows here.")                     \
-  M(stopped_after_the_renames, kWarning, "a stop was asked for during the renames; the run finished them first", "The run was asked to stop while it replaced the index files, so it finished them first: every index file is new.") \
-  M(old_copy_left, kWarning, "every index file is new, but a kept copy of an old one could not be removed", "{reason}; every index file is new and complete, and the next run removes this copy of the old one.") \
-  M(completion_not_written, kWarning, "every index file is new, but the completion message could not be written", "The completion message cannot be written to the standard output ({reason}); every index file is new.") \
+  M(stopped_after_the_renames, kWarning,                                                           \
+    "a stop was asked for during the renames; the run finished them first",                        \
+    "The run was asked to stop while it replaced the index files, so it finished them first: "     \
+    "every index file is new.")                                                                    \
+  M(old_copy_left, kWarning,                                                                       \
+    "every index file is new, but a kept copy of an old one could not be removed",                 \
+    "{reason}; every index file is new and complete, and the next run removes this copy of the "   \
+    "old one.")                                                                                    \
+  M(completion_not_written, kWarning,                                                              \
+    "every index file is new, but the completion message could not be written",                    \
+    "The completion message cannot be written to the standard output ({reason}); every index "     \
+    "file is new.")                                                                                \
   /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
   M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
     "{file} has no archive {archive} beside it")                                                   \

@@ -361,7 +361,8 @@ class PosixFileSystem final : public FileSystem {
       return fd;
     }
     struct stat made;
-    if (calls_->Fstat(fd.get(), &made) != 0) ThrowSystemError(MessageCode::cannot_create, path, errno);
+    if (calls_->Fstat(fd.get(), &made) != 0)
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
     if ((made.st_mode & S_IWUSR) == 0 &&
         calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0) {
       ThrowSystemError(MessageCode::cannot_create, path, errno);
