@@ -123,6 +123,8 @@ IndexFileReport Report(const char* file, IndexState state = IndexState::kUpToDat
   IndexFileReport report;
   report.file = file;
   report.state = state;
+  // A stale file always has its finding: the lines write it.
+  if (state == IndexState::kStale) report.difference = IndexDifference{0, "", "stale at byte 0"};
   return report;
 }
 
