@@ -6,7 +6,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT} at build time.\n"
-  "#include \"app/artwork.h\"\n\n"
+  "#include \"display/artwork.h\"\n\n"
   "namespace bigindex {\n"
   "namespace {\n"
   "const uint8_t kBytes[] = {\n${bytes}};\n"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/run.h"
 #include "archive/big_layout.h"
+#include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/expected_index.h"
 #include "support/recording_progress.h"

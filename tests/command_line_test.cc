@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/message_box_text.h"
+#include "display/message_box_text.h"
 
 namespace bigindex {
 namespace {

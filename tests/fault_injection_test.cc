@@ -13,7 +13,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/run.h"
+#include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/failing_posix_calls.h"
 #include "support/power_cut_posix_calls.h"

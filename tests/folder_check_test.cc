@@ -1,11 +1,11 @@
-#include "app/folder_check.h"
+#include "report/folder_check.h"
 
 #include <gtest/gtest.h>
 
-#include "app/check_report.h"
-#include "app/data_folder.h"
-#include "app/index_images.h"
 #include "base/error.h"
+#include "report/check_report.h"
+#include "run/data_folder.h"
+#include "run/index_images.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 

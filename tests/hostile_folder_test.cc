@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "app/run.h"
 #include "archive/big_layout.h"
+#include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"

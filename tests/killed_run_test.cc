@@ -10,7 +10,7 @@
 #include <iostream>
 #include <random>
 
-#include "app/run.h"
+#include "run/run.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "base/error.h"
+#include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"

@@ -1,4 +1,4 @@
-#include "app/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/completion_message.h"
-#include "app/data_folder.h"
-#include "app/exit_status.h"
 #include "base/error.h"
+#include "run/completion_message.h"
+#include "run/data_folder.h"
+#include "run/exit_status.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"

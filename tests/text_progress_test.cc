@@ -1,4 +1,4 @@
-#include "app/text_progress.h"
+#include "display/text_progress.h"
 
 #include <gtest/gtest.h>
 

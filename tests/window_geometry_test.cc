@@ -1,8 +1,8 @@
-#include "app/window_geometry.h"
+#include "display/window_geometry.h"
 
 #include <gtest/gtest.h>
 
-#include "app/layout.h"
+#include "display/layout.h"
 
 namespace bigindex {
 namespace {

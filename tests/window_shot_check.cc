@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/layout.h"
-#include "app/window_geometry.h"
+#include "display/layout.h"
+#include "display/window_geometry.h"
 
 namespace {
 

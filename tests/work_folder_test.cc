@@ -1,11 +1,11 @@
-#include "app/work_folder.h"
+#include "run/work_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "app/check_summary.h"
-#include "app/data_folder.h"
+#include "report/check_summary.h"
+#include "run/data_folder.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 

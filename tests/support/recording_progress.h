@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
-#include "app/window_geometry.h"
+#include "display/progress.h"
+#include "display/window_geometry.h"
 
 namespace bigindex::testing {
 

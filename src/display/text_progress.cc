@@ -1,0 +1,69 @@
+#include "display/text_progress.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/error.h"
+#include "platform/system.h"
+
+namespace bigindex {
+namespace {
+constexpr int kBarColumns = 40;
+}  // namespace
+
+TextProgress::TextProgress(std::FILE* out, std::FILE* err, bool live_bar)
+    : out_(out), err_(err), live_bar_(live_bar) {}
+
+void TextProgress::SetProgress(int done, int total) {
+  done_ = done;
+  total_ = total;
+}
+
+void TextProgress::Show() { DrawBar(); }
+
+void TextProgress::ProcessEvents() { DrawBar(); }
+
+void TextProgress::DrawBar() {
+  if (!live_bar_) return;
+  const float fraction = std::clamp(float(done_) / float(total_), 0.0f, 1.0f);
+  const int filled = int(fraction * kBarColumns + 0.5f);
+  const std::string bar = std::string(filled, '#') + std::string(kBarColumns - filled, ' ');
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100 + 0.5f));
+  WriteText(err_, "\r[" + bar + "] " + percent);
+  std::fflush(err_);
+  bar_drawn_ = true;
+}
+
+void TextProgress::EndBar() {
+  if (bar_drawn_) WriteText(err_, "\n");
+  bar_drawn_ = false;
+}
+
+void TextProgress::ShowCompletion(const std::string& message) {
+  EndBar();
+  std::string lines = message;
+  std::replace(lines.begin(), lines.end(), '\r', '\n');
+  WriteText(out_, lines + "\n");
+  // Every file is new by now: a closed pipe or a full disk loses only the
+  // message, and says so where it can.
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    const int error = errno;
+    ShowWarning({MessageCode::completion_not_written,
+                 SystemFields({}, uint64_t(error), std::strerror(error))});
+  }
+}
+
+void TextProgress::ShowWarning(const Message& warning) {
+  EndBar();
+  PrintWarning(err_, Render(warning));
+}
+
+void TextProgress::ShowError(const Message& failure) {
+  EndBar();
+  PrintError(err_, Render(failure));
+}
+
+}  // namespace bigindex

@@ -1,0 +1,311 @@
+#include <windows.h>
+// After windows.h, which they need.
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstdio>
+
+#include "base/error.h"
+#include "display/message_box_text.h"
+#include "display/resource_ids.h"
+#include "display/text_progress.h"
+#include "display/window.h"
+#include "display/window_geometry.h"
+#include "platform/stop_requests_win32.h"
+#include "platform/system.h"
+#include "platform/unicode_win32.h"
+
+namespace bigindex {
+namespace {
+
+constexpr wchar_t kClassName[] = L"bigindex.Form1";
+constexpr wchar_t kWindowText[] = L"Form1";
+constexpr wchar_t kTitle[] = L"bigindex";
+constexpr COLORREF kFillColour = RGB(0, 0, 255);
+
+// Deletes a GDI object when it goes out of scope.
+class GdiObject {
+ public:
+  explicit GdiObject(HGDIOBJ object) : object_(object) {}
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  ~GdiObject() { ::DeleteObject(object_); }
+  HBRUSH brush() const { return static_cast<HBRUSH>(object_); }
+
+ private:
+  HGDIOBJ object_;
+};
+
+RECT ToRect(const PixelRect& rect) {
+  return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+}
+
+// The layout follows the display's density: the program declares itself
+// DPI-aware, so Windows does not stretch it into a blur, and converts the
+// twips at the screen's dots per inch, stretching the picture to match.
+int ScreenDotsPerInch() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kStandardDotsPerInch;
+}
+
+// Every box of the program, its text wrapped the one way. False when the box
+// cannot be shown.
+bool ShowWrappedBox(HWND owner, const std::string& message, UINT type) {
+  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) != 0;
+}
+
+class Win32Window final : public Progress {
+ public:
+  Win32Window(HBITMAP background, int dpi) : background_(background), dpi_(dpi) {}
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
+  ~Win32Window() override {
+    if (window_) ::DestroyWindow(window_);
+    ::DeleteObject(background_);
+  }
+
+  // Creates the window, hidden, centred on the screen. False on failure.
+  bool Create(HINSTANCE instance) {
+    const PixelRect size = WindowRect(dpi_);
+    const int left = (::GetSystemMetrics(SM_CXSCREEN) - size.width) / 2;
+    const int top = (::GetSystemMetrics(SM_CYSCREEN) - size.height) / 2;
+    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, kWindowText, WS_POPUP, left, top,
+                                size.width, size.height, nullptr, nullptr, instance, this);
+    return window_ != nullptr;
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+      case WM_PAINT:
+        if (self) self->Paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;  // the picture covers the whole client area
+      case WM_CLOSE:
+        return 0;  // a run cannot be stopped; the window goes when the program ends
+      case WM_QUERYENDSESSION:
+        // A log-off or shutdown, which the console's events do not bring to a
+        // program with a window. The run, which sees this only between
+        // archives, before it writes anything, stops at once.
+        RequestStop();
+        return TRUE;
+      default:
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+  }
+
+  void SetProgress(int done, int total) override {
+    fill_ = FillTwips(done, total);
+    if (window_) ::InvalidateRect(window_, nullptr, FALSE);
+  }
+
+  void Show() override {
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+  }
+
+  void ProcessEvents() override {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::UpdateWindow(window_);
+  }
+
+  // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
+  void ShowCompletion(const std::string& message) override {
+    if (ShowWrappedBox(window_, message, MB_OK)) return;
+    terminal_.ShowCompletion(message);
+  }
+
+  void ShowWarning(const Message& warning) override {
+    terminal_.ShowWarning(warning);
+    ShowWrappedBox(window_, Render(warning), MB_OK | MB_ICONWARNING);
+  }
+
+  // On stderr too, where a script that started the program finds it.
+  void ShowError(const Message& failure) override {
+    terminal_.ShowError(failure);
+    ShowWrappedBox(window_, Render(failure), MB_OK | MB_ICONERROR);
+  }
+
+ private:
+  void Paint() {
+    PAINTSTRUCT paint;
+    const HDC dc = ::BeginPaint(window_, &paint);
+    DrawPicture(dc);
+    const GdiObject outline(::CreateSolidBrush(::GetSysColor(COLOR_WINDOWTEXT)));
+    const RECT track = ToRect(TrackRect(dpi_));
+    ::FrameRect(dc, &track, outline.brush());
+    const PixelRect fill_pixels = FillRect(fill_, dpi_);
+    if (fill_pixels.width > 0) {
+      const GdiObject blue(::CreateSolidBrush(kFillColour));
+      const RECT fill = ToRect(fill_pixels);
+      ::FillRect(dc, &fill, blue.brush());
+      ::FrameRect(dc, &fill, outline.brush());
+    }
+    ::EndPaint(window_, &paint);
+  }
+
+  void DrawPicture(HDC dc) {
+    BITMAP picture{};
+    ::GetObjectW(background_, sizeof picture, &picture);
+    const PixelRect client = WindowRect(dpi_);
+    const HDC source = ::CreateCompatibleDC(dc);
+    const HGDIOBJ previous = ::SelectObject(source, background_);
+    if (client.width != picture.bmWidth || client.height != picture.bmHeight)
+      ::SetStretchBltMode(dc, HALFTONE);
+    ::StretchBlt(dc, 0, 0, client.width, client.height, source, 0, 0, picture.bmWidth,
+                 picture.bmHeight, SRCCOPY);
+    ::SelectObject(source, previous);
+    ::DeleteDC(source);
+  }
+
+  HBITMAP background_;
+  int dpi_;
+  HWND window_ = nullptr;
+  TextProgress terminal_{stdout, stderr, false};
+  float fill_ = 0;
+};
+
+bool RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = Win32Window::Procedure;
+  window_class.hInstance = instance;
+  window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(BIGINDEX_ICON_ID));
+  window_class.hIconSm = static_cast<HICON>(::LoadImageW(
+      instance, MAKEINTRESOURCEW(BIGINDEX_ICON_ID), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = kClassName;
+  return ::RegisterClassExW(&window_class) != 0;
+}
+
+std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
+  why_not = what + " (" + WindowsErrorText(::GetLastError()) + ")";
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
+  ::SetProcessDPIAware();
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!RegisterWindowClass(instance)) return Fail(why_not, "The window cannot be registered");
+  const auto background = static_cast<HBITMAP>(::LoadImageW(
+      instance, MAKEINTRESOURCEW(BIGINDEX_BACKGROUND_ID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!background) return Fail(why_not, "The window's picture cannot be loaded");
+  auto window = std::make_unique<Win32Window>(background, ScreenDotsPerInch());
+  if (!window->Create(instance)) return Fail(why_not, "The window cannot be created");
+  return window;
+}
+
+void ShowBox(BoxKind kind, const std::string& text) {
+  if (kind == BoxKind::kError) {
+    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONERROR);
+  } else {
+    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+namespace {
+
+// Releases a COM interface when it goes out of scope.
+template <typename Interface>
+class ComPointer {
+ public:
+  ComPointer() = default;
+  ComPointer(const ComPointer&) = delete;
+  ComPointer& operator=(const ComPointer&) = delete;
+  ~ComPointer() {
+    if (pointer_) pointer_->Release();
+  }
+  Interface* operator->() const { return pointer_; }
+  Interface* get() const { return pointer_; }
+  void** out() { return reinterpret_cast<void**>(&pointer_); }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+void ThrowIfFailed(HRESULT result) {
+  if (SUCCEEDED(result)) return;
+  throw Error(MessageCode::folder_dialog_unavailable,
+              SystemFields({}, uint64_t(uint32_t(result)), WindowsErrorText(DWORD(result))));
+}
+
+class Win32FolderDialog final : public FolderDialog {
+ public:
+  explicit Win32FolderDialog(std::filesystem::path start) : start_(std::move(start)) {}
+  Win32FolderDialog(const Win32FolderDialog&) = delete;
+  Win32FolderDialog& operator=(const Win32FolderDialog&) = delete;
+  ~Win32FolderDialog() override {
+    if (com_started_) ::CoUninitialize();
+  }
+
+  std::optional<std::filesystem::path> Choose() override {
+    if (!com_started_) Start();
+    // A new dialog each time: one is shown once.
+    ComPointer<IFileOpenDialog> dialog;
+    ThrowIfFailed(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IFileOpenDialog, dialog.out()));
+    FILEOPENDIALOGOPTIONS options = 0;
+    ThrowIfFailed(dialog->GetOptions(&options));
+    ThrowIfFailed(
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
+    ThrowIfFailed(dialog->SetTitle(L"Choose the game's data folder"));
+    ComPointer<IShellItem> start;
+    if (SUCCEEDED(
+            ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
+      ThrowIfFailed(dialog->SetFolder(start.get()));
+    const HRESULT shown = dialog->Show(nullptr);
+    if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+    ThrowIfFailed(shown);
+    ComPointer<IShellItem> chosen;
+    ThrowIfFailed(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out())));
+    wchar_t* name = nullptr;
+    ThrowIfFailed(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name));
+    std::filesystem::path folder(name);
+    ::CoTaskMemFree(name);
+    return folder;
+  }
+
+ private:
+  // Once, before the first dialog: COM, and a word for a player who runs the
+  // program from inside its zip.
+  void Start() {
+    ThrowIfFailed(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    com_started_ = true;
+    // Explorer runs a program double-clicked inside a zip from a copy in the
+    // temporary folder (Temp1_bigindex-....zip), which the player never
+    // chose and which goes when the zip is closed; 7-Zip and WinRAR alike.
+    if (LiesInTemporaryFolder(start_)) {
+      ShowBox(BoxKind::kInformation,
+              "bigindex.exe is running from inside its zip file, from a temporary copy that "
+              "Windows removes again. Extract bigindex.exe into the game's data folder (the "
+              "folder that holds the zdata_NN.big files) and double-click it there, or choose "
+              "that folder now.");
+    }
+  }
+
+  std::filesystem::path start_;
+  bool com_started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
+  return std::make_unique<Win32FolderDialog>(start);
+}
+
+}  // namespace bigindex

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "report/folder_check.h"
+
+namespace bigindex {
+
+// A check's findings in a few sentences, for a message box: whether the index
+// files of folder are up to date, which are not, and how many notes the
+// lines hold.
+std::string CheckSummary(const FolderCheck& check, const std::filesystem::path& folder);
+
+}  // namespace bigindex

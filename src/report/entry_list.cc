@@ -1,0 +1,51 @@
+#include "report/entry_list.h"
+
+#include "index/fat_writer.h"
+#include "report/name_text.h"
+#include "run/data_folder.h"
+#include "run/folder_reading.h"
+
+namespace bigindex {
+
+std::string ListHeader() {
+  return "archive\tentry\tname\toffset\tsize\tcompressed\tfat_size\thash\n";
+}
+
+uint32_t RecordedSize(const CatalogueEntry& entry) {
+  return LoadLittleEndian32(RecordSizeField(entry));
+}
+
+std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::string& archive) {
+  std::string lines;
+  for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n) {
+    const CatalogueEntry& entry = catalogue.Entry(slot, n);
+    lines += archive + '\t';
+    lines += std::to_string(n) + '\t';
+    lines += EscapedName(entry.EntryName) + '\t';
+    lines += std::to_string(entry.Offset) + '\t';
+    lines += std::to_string(entry.Size) + '\t';
+    lines += entry.Compressed ? "yes\t" : "no\t";
+    lines += std::to_string(RecordedSize(entry)) + '\t';
+    lines += HashText(entry.NameHash) + '\n';
+  }
+  return lines;
+}
+
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+  ArchiveCatalogue catalogue;
+  // As a run reads it, held so that no run changes the archives half way
+  // through the list, and with the index images built: their limits stop a run.
+  const FolderNames* names = nullptr;
+  ReadDataFolder(
+      files, folder, catalogue,
+      {.opened =
+           [&](const FoundArchives& found) {
+             names = &found.names;
+             output.BeginList();
+           },
+       .archive_read =
+           [&](int slot) { output.ListArchive(catalogue, slot, names->ArchiveName(slot)); }});
+  output.EndList();
+}
+
+}  // namespace bigindex

@@ -1,0 +1,35 @@
+#include "report/run_json.h"
+
+#include "report/json_report.h"
+#include "report/message_json.h"
+
+namespace bigindex {
+
+using Json = nlohmann::ordered_json;
+
+Json RunJson(const std::optional<std::string>& folder, const RunOutcome& outcome) {
+  Json document = JsonHeader("run");
+  if (folder) document["folder"] = *folder;
+  const RunSummary& summary = outcome.summary;
+  Json warnings = Json::array();
+  for (const Message& warning : summary.warnings) warnings.push_back(WarningJson(warning));
+  if (outcome.failure) {
+    document["warnings"] = std::move(warnings);
+    AddFailure(document, *outcome.failure);
+    return document;
+  }
+  Json archives = Json::array();
+  for (const RunSummary::Archive& archive : summary.archives)
+    archives.push_back({{"archive", archive.name}, {"entries", archive.entries}});
+  Json files = Json::array();
+  for (const RunSummary::IndexFile& file : summary.index_files)
+    files.push_back({{"file", file.name}, {"bytes", file.bytes}});
+  document["archives"] = std::move(archives);
+  document["index_files"] = std::move(files);
+  document["entries"] = summary.entries;
+  document["seconds"] = summary.seconds;
+  document["warnings"] = std::move(warnings);
+  return document;
+}
+
+}  // namespace bigindex

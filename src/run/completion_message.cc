@@ -1,0 +1,22 @@
+#include "run/completion_message.h"
+
+#include <cstdio>
+
+namespace bigindex {
+
+std::string ElapsedText(float seconds, char decimal_separator) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7G", double(seconds));
+  std::string result(text);
+  for (char& c : result) {
+    if (c == '.') c = decimal_separator;
+  }
+  return result;
+}
+
+std::string CompletionMessage(float seconds, char decimal_separator) {
+  return "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   " +
+         ElapsedText(seconds, decimal_separator) + " secondi.";
+}
+
+}  // namespace bigindex

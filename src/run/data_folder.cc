@@ -1,0 +1,158 @@
+#include "run/data_folder.h"
+
+#include <algorithm>
+
+#include "archive/big_reader.h"
+#include "base/error.h"
+#include "catalogue/catalogue.h"
+#include "index/fat_writer.h"
+#include "run/replace_files.h"
+
+namespace bigindex {
+namespace {
+
+// Else a mistyped folder would pass for one without archives.
+void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
+  const MessageFields named = {.folder = DisplayPath(folder)};
+  switch (files.Examine(folder)) {
+    case PathKind::kFolder:
+      return;
+    case PathKind::kMissing:
+    case PathKind::kDanglingLink:
+      throw Error(MessageCode::no_such_folder, named);
+    case PathKind::kFile:
+      // An archive dropped on the program comes as its folder.
+      throw Error(MessageCode::folder_is_a_file, named);
+    case PathKind::kOther:
+      throw Error(MessageCode::not_a_folder, named);
+  }
+}
+
+// What stands at an archive's name: a file, nothing, or a folder (which the
+// game cannot use either); throws for whatever else stands there.
+PathKind ExamineArchive(FileSystem& files, const std::filesystem::path& archive) {
+  const PathKind kind = files.Examine(archive);
+  if (kind == PathKind::kDanglingLink)
+    throw Error(MessageCode::archive_link_dangling, {.archive = DisplayPath(archive)});
+  if (kind == PathKind::kOther)
+    throw Error(MessageCode::archive_not_a_file, {.archive = DisplayPath(archive)});
+  return kind;
+}
+
+// Before any directory is read: a folder whose table would pass its limit
+// must fail at once, not after gigabytes of directories.
+void CheckEntryTotal(const std::vector<ArchiveFile>& archives) {
+  int64_t total = 0;
+  for (const ArchiveFile& archive : archives) total += DeclaredEntryCount(*archive.file);
+  CheckFatLength(total);
+}
+
+// The one spelling of a file, or its usual name when it is not listed.
+FolderFile OneSpelling(const std::filesystem::path& folder,
+                       std::vector<std::filesystem::path> spellings,
+                       const std::filesystem::path& usual) {
+  if (spellings.empty()) return {usual, false};
+  if (spellings.size() > 1) {
+    std::sort(spellings.begin(), spellings.end());
+    throw Error(MessageCode::names_differ_only_in_case, {.file = DisplayPath(spellings[0]),
+                                                         .folder = DisplayPath(folder),
+                                                         .name = DisplayPath(spellings[1])});
+  }
+  return {spellings[0], true};
+}
+
+// The names of what a killed run may have left beside the index files.
+std::vector<std::filesystem::path> LeftoverNames(
+    std::filesystem::path (*beside)(const std::filesystem::path&)) {
+  std::vector<std::filesystem::path> names;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) names.push_back(beside(BhName(slot)));
+  names.push_back(beside("fifa.fat"));
+  return names;
+}
+
+}  // namespace
+
+bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+  const FolderNames names = FindFolderNames(files, folder);
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (!names.archives[slot].listed) continue;
+    const PathKind kind = files.Examine(names.Archive(slot));
+    if (kind != PathKind::kMissing && kind != PathKind::kFolder) return true;
+  }
+  return files.Examine(names.Fat()) != PathKind::kMissing;
+}
+
+Error NotADataFolder(const std::filesystem::path& folder) {
+  return Error(MessageCode::not_a_data_folder, {.folder = DisplayPath(folder)});
+}
+
+std::filesystem::path ArchivePath(const std::filesystem::path& folder, int slot) {
+  return folder / ArchiveName(slot);
+}
+
+std::filesystem::path BhPath(const std::filesystem::path& folder, int slot) {
+  return folder / BhName(slot);
+}
+
+std::filesystem::path FatPath(const std::filesystem::path& folder) { return folder / "fifa.fat"; }
+
+std::string FolderNames::ArchiveName(int slot) const { return DisplayPath(archives[slot].name); }
+
+FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> usual;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    usual.emplace_back(bigindex::ArchiveName(slot));
+    usual.emplace_back(BhName(slot));
+  }
+  usual.emplace_back("fifa.fat");
+  std::vector<std::vector<std::filesystem::path>> spellings = files.Spellings(folder, usual);
+  FolderNames names{folder, {FolderFile{}}, {FolderFile{}}, {}};
+  for (size_t i = 0; i + 1 < usual.size(); i += 2) {
+    names.archives.push_back(OneSpelling(folder, std::move(spellings[i]), usual[i]));
+    names.bh_files.push_back(OneSpelling(folder, std::move(spellings[i + 1]), usual[i + 1]));
+  }
+  names.fat = OneSpelling(folder, std::move(spellings.back()), usual.back());
+  return names;
+}
+
+std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+  RequireFolder(files, folder);
+  std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
+  if (!hold) throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
+  return hold;
+}
+
+FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {
+  FoundArchives found{FindFolderNames(files, folder), {}, {}};
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (!found.names.archives[slot].listed) continue;
+    const std::filesystem::path archive = found.names.Archive(slot);
+    const PathKind kind = ExamineArchive(files, archive);
+    if (kind == PathKind::kFile) found.archives.push_back({slot, files.OpenForRead(archive)});
+    if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
+  }
+  if (found.archives.empty() && files.Examine(found.names.Fat()) == PathKind::kMissing) {
+    throw NotADataFolder(folder);
+  }
+  CheckEntryTotal(found.archives);
+  return found;
+}
+
+void ClearLeftovers(FileSystem& files, const std::filesystem::path& folder) {
+  for (const auto& spellings : files.Spellings(folder, LeftoverNames(TemporaryPath))) {
+    for (const std::filesystem::path& temporary : spellings) files.Remove(folder / temporary);
+  }
+  for (const auto& spellings : files.Spellings(folder, LeftoverNames(KeptPath))) {
+    for (const std::filesystem::path& kept : spellings) {
+      // The copy's name is its file's, as spelled then, and a suffix.
+      const std::filesystem::path original = (folder / kept).replace_extension();
+      if (files.InspectTarget(original) == TargetState::kMissing) {
+        files.Rename(folder / kept, original);
+      } else {
+        files.Remove(folder / kept);
+      }
+    }
+  }
+}
+
+}  // namespace bigindex
