@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "run/run.h"
+#include "run/run_outcome.h"
 
 namespace bigindex {
 
