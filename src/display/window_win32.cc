@@ -211,11 +211,8 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
 }
 
 void ShowBox(BoxKind kind, const std::string& text) {
-  if (kind == BoxKind::kError) {
-    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONERROR);
-  } else {
-    ShowWrappedBox(nullptr, text, MB_OK | MB_ICONINFORMATION);
-  }
+  ShowWrappedBox(nullptr, text,
+                 MB_OK | (kind == BoxKind::kError ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 namespace {
