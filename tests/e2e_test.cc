@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -33,11 +35,10 @@ TEST(EndToEndTest, FolderWithATableButNoArchiveGetsTheEmptyTable) {
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(
-      result.out.rfind("Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ", 0),
-      0u)
+  EXPECT_EQ(result.out.rfind("The fat and bh files were rebuilt successfully!!!\nTime taken   ", 0),
+            0u)
       << result.out;
-  EXPECT_EQ(result.out.substr(result.out.size() - 10), " secondi.\n");
+  EXPECT_EQ(result.out.substr(result.out.size() - 10), " seconds.\n");
   EXPECT_EQ(folder.Read("fifa.fat").size(), 1612u);
   EXPECT_EQ(Snapshot(folder.path()).size(), 1u);
 }
@@ -252,7 +253,15 @@ TEST_P(CheckTest, ReportsAndChangesNothing) {
   const ProgramResult result = RunBigindex({"--check", folder.path().string()});
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_EQ(result.out, GetParam().status == 2 ? "" : GetParam().out + kSampleNotes);
-  EXPECT_EQ(result.err.empty(), GetParam().err_names.empty()) << result.err;
+  // stderr ends with the verdict for a person, after any sentence that names a file.
+  if (GetParam().status != 2) {
+    EXPECT_TRUE(result.err.ends_with(GetParam().status == 0 ? " is up to date.\n"
+                                                            : "; run bigindex in that folder.\n"))
+        << result.err;
+  }
+  if (GetParam().err_names.empty()) {
+    EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+  }
   EXPECT_NE(result.err.find(GetParam().err_names), std::string::npos) << result.err;
   EXPECT_EQ(Snapshot(folder.path()), before);
 }

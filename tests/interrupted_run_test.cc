@@ -45,7 +45,7 @@ constexpr const char* kStopped =
 constexpr const char* kFinishedFirst =
     "bigindex: warning: The run was asked to stop while it replaced the index files, so it "
     "finished them first: every index file is new.\n";
-constexpr const char* kCompletion = "Rigenerazione fat e bh completata con successo!!!\n";
+constexpr const char* kCompletion = "The fat and bh files were rebuilt successfully!!!\n";
 
 // How a case starts the program: through sh -c command, "$0" being the
 // program and "$1" the folder; with the environment changed (a null value

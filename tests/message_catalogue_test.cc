@@ -42,9 +42,9 @@ Names Codes(MessageKind kind) {
 Names FieldNames() {
   MessageFields all;
   all.archive = all.file = all.folder = all.other_folder = all.option = "x";
-  all.name = all.hash = all.state = all.entries = all.names = all.reason = "x";
+  all.name = all.hash = all.state = all.entries = all.names = all.reason = all.seconds = "x";
   all.entry = all.byte = all.count = all.value = all.limit = all.needed = all.size = all.missing =
-      all.system_error = 1;
+      all.system_error = all.total = 1;
   all.files = {"x"};
   Names names;
   ForEachField(all, [&](std::string_view name, const auto&) { names.insert(std::string(name)); });

@@ -59,7 +59,7 @@ TEST(RunJsonTest, ASuccessfulRunSaysWhatItReadAndWrote) {
   const ProgramResult result = RunJson(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   // The completion message goes to stderr, the progress nowhere (no terminal).
-  EXPECT_EQ(result.err.rfind("Rigenerazione fat e bh completata con successo!!!\n", 0), 0u)
+  EXPECT_EQ(result.err.rfind("The fat and bh files were rebuilt successfully!!!\n", 0), 0u)
       << result.err;
   json document = Document(result);
   EXPECT_GE(document["seconds"].get<double>(), 0.0);

@@ -39,7 +39,7 @@ TEST(CompletionMessageTest, ElapsedTextAndMessage) {
   };
   for (const Case& c : cases) EXPECT_EQ(ElapsedText(c.seconds, c.separator), c.text) << c.text;
   EXPECT_EQ(CompletionMessage(3.5f, '.'),
-            "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3.5 secondi.");
+            "The fat and bh files were rebuilt successfully!!!\rTime taken   3.5 seconds.");
 }
 
 // Whatever ends an action, the user reads one sentence of ours, never a
@@ -96,7 +96,7 @@ TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(progress_.fills, (std::vector<float>{0, 2125, 4250, 6375}));
   EXPECT_EQ(progress_.shown, 1);
   EXPECT_EQ(progress_.events, 3);
-  EXPECT_EQ(progress_.completion.rfind("Rigenerazione fat e bh completata con successo!!!\r", 0),
+  EXPECT_EQ(progress_.completion.rfind("The fat and bh files were rebuilt successfully!!!\r", 0),
             0u);
   EXPECT_EQ(files_.files[BhPath(kFolder, 12)].size(), 32u);
   EXPECT_EQ(files_.files[FatPath(kFolder)].size(), 1612u + 36);

@@ -87,10 +87,10 @@ bool SkipDigits(const std::string& text, size_t& at) {
   return at > start;
 }
 
-// The number of the line "Tempo impiegato   N secondi." in text, or "".
+// The number of the line "Time taken   N seconds." in text, or "".
 std::string ElapsedNumber(const std::string& text) {
-  const std::string start = "Tempo impiegato   ";
-  const std::string end = " secondi.";
+  const std::string start = "Time taken   ";
+  const std::string end = " seconds.";
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with(start) && line.ends_with(end) && line.size() > start.size() + end.size())
@@ -121,7 +121,7 @@ bool IsElapsedTime(const std::string& number) {
 void ExpectCompleted(const ProgramResult& result) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("Rigenerazione fat e bh completata con successo!!!\n"),
+  EXPECT_NE(result.out.find("The fat and bh files were rebuilt successfully!!!\n"),
             std::string::npos)
       << result.out;
   EXPECT_TRUE(IsElapsedTime(ElapsedNumber(result.out))) << result.out;

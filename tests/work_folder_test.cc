@@ -132,7 +132,7 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   FolderCheck fresh;
   fresh.index_files = {Report("zdata_03.bh"), Report("fifa.fat")};
   EXPECT_EQ(CheckSummary(fresh, kCurrent),
-            "Every index file of " + kShownCurrent + " is up to date (2 files).");
+            "Every index file of " + kShownCurrent + " is up to date.");
 
   FolderCheck stale;
   stale.up_to_date = false;
@@ -140,10 +140,10 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
                        Report("fifa.fat", IndexState::kStale)};
   stale.clashes.shared_names = {{"a", {}}, {"b", {}}};
   EXPECT_EQ(CheckSummary(stale, kCurrent),
-            "2 index files of " + kShownCurrent +
-                " are stale or missing: zdata_03.bh, fifa.fat; run "
-                "bigindex in that folder to rebuild them.\r\r2 notes (names shared by several "
-                "entries, and the like): bigindex --check shows them in a command prompt.");
+            "Index files of " + kShownCurrent +
+                " to rebuild: 2 of 3 (zdata_03.bh, fifa.fat); run bigindex in that folder.\r\r"
+                "Notes on names shared by several entries and the like: 2; bigindex --check "
+                "shows them in a command prompt.");
 }
 
 }  // namespace

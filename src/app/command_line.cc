@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "language/language.h"
 
 namespace bigindex {
 namespace {
@@ -68,33 +69,6 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   return words;
 }
 
-std::string UsageText() {
-  return "Usage: bigindex [--no-window] [--json] [FOLDER]\n"
-         "       bigindex --check [--json] [FOLDER]\n"
-         "       bigindex --list [--json] [FOLDER]\n"
-         "\n"
-         "Rebuilds the index files of a game data folder from its archives:\n"
-         "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"
-         "Without FOLDER it works in the folder that holds the program when that holds\n"
-         "an archive or fifa.fat, else in the current folder when that does.\n"
-         "Nothing in the folder changes unless every archive reads correctly.\n"
-         "\n"
-         "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"
-         "  --check      change nothing: read the archives as a run does and say on\n"
-         "               stdout, one line per index file, whether it is up to date,\n"
-         "               missing, or stale from which byte and in which field; notes\n"
-         "               for names in more than one entry and for shared name hashes\n"
-         "  --list       change nothing: list every entry of every archive, as fifa.fat\n"
-         "               orders them, tab-separated with a header line\n"
-         "  --json       one JSON document on stdout for programs, the rest on stderr;\n"
-         "               a run with it shows no window\n"
-         "  --help       show this text\n"
-         "  --version    show the version\n"
-         "\n"
-         "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n"
-         "With --check: 0 when all are up to date, 1 when any is stale or missing,\n"
-         "2 on any failure that would stop a run.\n"
-         "With --list: 0 when every archive reads, 2 on any failure that would stop a run.\n";
-}
+std::string UsageText() { return Localized(TextCode::usage); }
 
 }  // namespace bigindex

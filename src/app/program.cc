@@ -15,7 +15,9 @@
 #include "display/message_box_text.h"
 #include "display/text_progress.h"
 #include "display/window.h"
+#include "language/language.h"
 #include "platform/file_system.h"
+#include "platform/languages.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "report/check_summary.h"
@@ -101,16 +103,25 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   if (!line.no_window) {
     std::string why_not;
     if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
-    PrintError(stderr, Render({MessageCode::window_unavailable, {.reason = why_not}}));
+    PrintLine(stderr, Localized({MessageCode::window_unavailable, {.reason = why_not}}));
   }
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
 using Report = std::function<int(FileSystem&, const std::filesystem::path&, ReportOutput&)>;
 
+// A report lost on a full disk must not pass for one written.
+void FlushReport() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw Error(MessageCode::cannot_write_output, ErrnoFields({}, errno));
+}
+
+// The lines, then the verdict for a person.
 int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
   const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder));
   output.Check(check);
+  FlushReport();
+  PrintLine(stderr, CheckVerdict(check, folder));
   return check.up_to_date ? kSuccess : kOutOfDate;
 }
 
@@ -132,11 +143,7 @@ int RunReport(const CommandLine& line, const std::string& command, const Report&
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const int status = report(*files, FoundFolder(*files, line), *output);
-        // A report lost on a full disk must not pass for one written.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-          throw Error(MessageCode::cannot_write_output,
-                      SystemFields({}, uint64_t(errno), std::strerror(errno)));
-        }
+        FlushReport();
         return status;
       },
       [&](const Message& failure) { output->Fail(failure); });
@@ -152,7 +159,7 @@ int CheckInBox(const CommandLine& line) {
         ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
-      [](const Message& failure) { ShowBox(BoxKind::kError, Render(failure)); });
+      [](const Message& failure) { ShowBox(BoxKind::kError, Localized(failure)); });
 }
 
 // Lines for the standard output, or for a box when no terminal shows them.
@@ -197,8 +204,8 @@ int Run(const CommandLine& line, OutputTarget output) {
 
 // A command line that cannot be parsed still gets the document it asked for.
 void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Message& failure) {
-  const std::string sentence = Render(failure);
-  PrintError(stderr, sentence);
+  const std::string sentence = Localized(failure);
+  PrintLine(stderr, sentence);
   if (WantsWindow(arguments)) ShowBox(BoxKind::kError, sentence);
   const std::optional<std::string> command = JsonCommand(arguments);
   if (!command) return;
@@ -211,6 +218,7 @@ void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Mes
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments) {
+  UseLanguage(ChooseLanguage(PreferredLanguages()));
   CommandLine line;
   const int parsed = StatusOf(
       [&] {
@@ -227,10 +235,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
   if (line.check) return unseen ? CheckInBox(line) : RunReport(line, "check", Check);
   if (line.list && unseen) {
-    ShowBox(BoxKind::kInformation,
-            "bigindex --list writes its list for a terminal or a file, and there is neither "
-            "here: run it in a command prompt, or send the list to a file (bigindex --list > "
-            "entries.txt).");
+    ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;
   }
   if (line.list) return RunReport(line, "list", List);

@@ -54,10 +54,13 @@ std::vector<MessageCode> AllMessageCodes() {
   return codes;
 }
 
+std::string_view English(MessageCode code) { return EntryOf(code).english; }
+
+std::string Render(const Message& message) { return FillIn(English(message.code), message.fields); }
+
 // A field the message lacks stays as its {name}, which the tests that pin
 // each sentence would show.
-std::string Render(const Message& message) {
-  const std::string_view english = EntryOf(message.code).english;
+std::string FillIn(std::string_view english, const MessageFields& fields) {
   std::string text;
   size_t at = 0;
   while (at < english.size()) {
@@ -69,7 +72,7 @@ std::string Render(const Message& message) {
     }
     text += english.substr(at, open - at);
     const std::string_view name = english.substr(open + 1, close - open - 1);
-    const std::optional<std::string> value = FieldText(message.fields, name);
+    const std::optional<std::string> value = FieldText(fields, name);
     text += value ? *value : std::string(english.substr(open, close - open + 1));
     at = close + 1;
   }

@@ -264,6 +264,14 @@ struct MessageFields {
   // The system's own reason, and its error number (errno, GetLastError).
   std::optional<uint64_t> system_error{};
   std::string reason{};
+  // Texts' fields: the seconds a run took, as the user writes numbers, and a
+  // count's whole.
+  std::string seconds{};
+  std::optional<uint64_t> total{};
+  // For people only, never for programs: the reason in the player's language
+  // where there is one (else empty), as the system gives it or as another
+  // message's sentence.
+  std::string local_reason{};
 };
 
 struct Message {
@@ -281,6 +289,13 @@ std::vector<MessageCode> AllMessageCodes();
 // The sentence in English: files named in it, numbers in decimal, a list of
 // names separated by ", ".
 std::string Render(const Message& message);
+
+// The English of a code, with its {field}s unfilled.
+std::string_view English(MessageCode code);
+
+// pattern with each {name} replaced by the text of that field, as Render
+// does; a field the message lacks stays as its {name}.
+std::string FillIn(std::string_view pattern, const MessageFields& fields);
 
 // Calls visit(name, value) for each field that is set, in the order of
 // MessageFields; value is a std::string, a uint64_t or a
@@ -314,6 +329,8 @@ void ForEachField(const MessageFields& f, Visit&& visit) {
   text("names", f.names);
   number("system_error", f.system_error);
   text("reason", f.reason);
+  text("seconds", f.seconds);
+  number("total", f.total);
 }
 
 }  // namespace bigindex

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/error.h"
+#include "language/language.h"
+#include "platform/languages.h"
 #include "platform/system.h"
 
 namespace bigindex {
@@ -51,19 +53,18 @@ void TextProgress::ShowCompletion(const std::string& message) {
   // message, and says so where it can.
   if (std::fflush(out_) != 0 || std::ferror(out_)) {
     const int error = errno;
-    ShowWarning({MessageCode::completion_not_written,
-                 SystemFields({}, uint64_t(error), std::strerror(error))});
+    ShowWarning({MessageCode::completion_not_written, ErrnoFields({}, error)});
   }
 }
 
 void TextProgress::ShowWarning(const Message& warning) {
   EndBar();
-  PrintWarning(err_, Render(warning));
+  PrintLine(err_, Localized(TextCode::warning_line, {.reason = Localized(warning)}));
 }
 
 void TextProgress::ShowError(const Message& failure) {
   EndBar();
-  PrintError(err_, Render(failure));
+  PrintLine(err_, Localized(failure));
 }
 
 }  // namespace bigindex

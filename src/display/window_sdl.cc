@@ -12,6 +12,7 @@
 #include "display/text_progress.h"
 #include "display/window.h"
 #include "display/window_geometry.h"
+#include "language/language.h"
 
 namespace bigindex {
 namespace {
@@ -93,13 +94,13 @@ class SdlWindow final : public Progress {
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(Render(warning)));
+    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(Localized(warning)));
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(Render(failure)));
+    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(Localized(failure)));
   }
 
  private:

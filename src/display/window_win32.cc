@@ -11,8 +11,10 @@
 #include "display/text_progress.h"
 #include "display/window.h"
 #include "display/window_geometry.h"
+#include "language/language.h"
 #include "platform/stop_requests_win32.h"
 #include "platform/system.h"
+#include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -129,13 +131,13 @@ class Win32Window final : public Progress {
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowWrappedBox(window_, Render(warning), MB_OK | MB_ICONWARNING);
+    ShowWrappedBox(window_, Localized(warning), MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowWrappedBox(window_, Render(failure), MB_OK | MB_ICONERROR);
+    ShowWrappedBox(window_, Localized(failure), MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -237,8 +239,7 @@ class ComPointer {
 
 void ThrowIfFailed(HRESULT result) {
   if (SUCCEEDED(result)) return;
-  throw Error(MessageCode::folder_dialog_unavailable,
-              SystemFields({}, uint64_t(uint32_t(result)), WindowsErrorText(DWORD(result))));
+  throw Error(MessageCode::folder_dialog_unavailable, WindowsErrorFields({}, DWORD(result)));
 }
 
 class Win32FolderDialog final : public FolderDialog {

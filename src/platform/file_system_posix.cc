@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "platform/cached_pages_posix.h"
 #include "platform/file_system.h"
+#include "platform/languages.h"
 #include "platform/posix_calls.h"
 #include "platform/uring_reader_posix.h"
 
@@ -24,14 +25,12 @@ namespace bigindex {
 namespace {
 
 [[noreturn]] void ThrowSystemError(MessageCode code, const std::filesystem::path& path, int error) {
-  throw Error(code,
-              SystemFields({.file = DisplayPath(path)}, uint64_t(error), std::strerror(error)));
+  throw Error(code, ErrnoFields({.file = DisplayPath(path)}, error));
 }
 
 [[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
                                    int error) {
-  throw Error(code,
-              SystemFields({.folder = DisplayPath(folder)}, uint64_t(error), std::strerror(error)));
+  throw Error(code, ErrnoFields({.folder = DisplayPath(folder)}, error));
 }
 
 // Closes the descriptor on every path out of a scope.

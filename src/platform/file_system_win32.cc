@@ -26,7 +26,7 @@ namespace {
 
 [[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
                                    DWORD error) {
-  throw Error(code, SystemFields({.folder = DisplayPath(folder)}, error, WindowsErrorText(error)));
+  throw Error(code, WindowsErrorFields({.folder = DisplayPath(folder)}, error));
 }
 
 bool IsMissing(DWORD error) {

@@ -2,13 +2,12 @@
 
 #include "base/error.h"
 #include "platform/file_system.h"
-#include "platform/unicode_win32.h"
 
 namespace bigindex {
 
 Message SystemErrorMessage(MessageCode code, const std::filesystem::path& path,
                            unsigned long error) {
-  return {code, SystemFields({.file = DisplayPath(path)}, error, WindowsErrorText(error))};
+  return {code, WindowsErrorFields({.file = DisplayPath(path)}, error)};
 }
 
 }  // namespace bigindex

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "platform/languages.h"
 #include "platform/system.h"
 
 namespace bigindex {
@@ -20,8 +21,7 @@ std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
-    throw Error(MessageCode::program_folder_unknown,
-                SystemFields({}, uint64_t(error.value()), error.message()));
+    throw Error(MessageCode::program_folder_unknown, ErrnoFields({}, error.value()));
   }
   return exe.parent_path();
 }

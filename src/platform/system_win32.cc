@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "platform/system.h"
+#include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
 
 namespace bigindex {
@@ -52,8 +53,7 @@ std::filesystem::path ProgramFolder() {
     const DWORD length = ::GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()));
     if (length == 0) {
       const DWORD error = ::GetLastError();
-      throw Error(MessageCode::program_folder_unknown,
-                  SystemFields({}, error, WindowsErrorText(error)));
+      throw Error(MessageCode::program_folder_unknown, WindowsErrorFields({}, error));
     }
     if (length < exe.size()) {
       exe.resize(length);
@@ -78,9 +78,8 @@ std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
         ::GetFullPathNameW(folder.c_str(), DWORD(full.size()), full.data(), nullptr);
     if (length == 0) {
       const DWORD error = ::GetLastError();
-      throw Error(
-          MessageCode::folder_unusable,
-          SystemFields({.folder = Utf8FromWide(folder.native())}, error, WindowsErrorText(error)));
+      throw Error(MessageCode::folder_unusable,
+                  WindowsErrorFields({.folder = Utf8FromWide(folder.native())}, error));
     }
     if (length < full.size()) {
       full.resize(length);

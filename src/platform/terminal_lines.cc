@@ -4,13 +4,9 @@
 
 namespace bigindex {
 
-void PrintError(std::FILE* err, const std::string& message) {
+void PrintLine(std::FILE* err, const std::string& message) {
   WriteText(err, "bigindex: " + message + "\n");
   std::fflush(err);
-}
-
-void PrintWarning(std::FILE* err, const std::string& message) {
-  PrintError(err, "warning: " + message);
 }
 
 }  // namespace bigindex

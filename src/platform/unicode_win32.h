@@ -12,8 +12,4 @@ namespace bigindex {
 std::string Utf8FromWide(std::wstring_view text);
 std::wstring WideFromUtf8(std::string_view text);
 
-// The system's own sentence for a Windows error code (GetLastError), in UTF-8,
-// without its final full stop and line break.
-std::string WindowsErrorText(unsigned long error);
-
 }  // namespace bigindex

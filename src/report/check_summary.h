@@ -7,6 +7,10 @@
 
 namespace bigindex {
 
+// Whether the index files of folder are up to date, and which are not, in
+// one sentence: --check's last line for a person.
+std::string CheckVerdict(const FolderCheck& check, const std::filesystem::path& folder);
+
 // A check's findings in a few sentences, for a message box: whether the index
 // files of folder are up to date, which are not, and how many notes the
 // lines hold.

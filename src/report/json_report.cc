@@ -1,5 +1,6 @@
 #include "report/json_report.h"
 
+#include "language/language.h"
 #include "platform/terminal_lines.h"
 #include "report/check_report.h"
 #include "report/entry_list.h"
@@ -78,7 +79,7 @@ void JsonReport::Fail(const Message& failure) {
   }
   in_list_ = false;
   std::fflush(out_);
-  PrintError(err_, Render(failure));
+  PrintLine(err_, Localized(failure));
 }
 
 }  // namespace bigindex

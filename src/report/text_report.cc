@@ -1,5 +1,6 @@
 #include "report/text_report.h"
 
+#include "language/language.h"
 #include "platform/system.h"
 #include "platform/terminal_lines.h"
 #include "report/check_report.h"
@@ -20,7 +21,7 @@ void TextReport::Check(const FolderCheck& check) {
 
 void TextReport::Fail(const Message& failure) {
   std::fflush(out_);
-  PrintError(err_, Render(failure));
+  PrintLine(err_, Localized(failure));
 }
 
 }  // namespace bigindex

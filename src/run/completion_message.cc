@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "language/language.h"
+
 namespace bigindex {
 
 std::string ElapsedText(float seconds, char decimal_separator) {
@@ -15,8 +17,8 @@ std::string ElapsedText(float seconds, char decimal_separator) {
 }
 
 std::string CompletionMessage(float seconds, char decimal_separator) {
-  return "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   " +
-         ElapsedText(seconds, decimal_separator) + " secondi.";
+  return Localized(TextCode::completion_done) + "\r" +
+         Localized(TextCode::completion_time, {.seconds = ElapsedText(seconds, decimal_separator)});
 }
 
 }  // namespace bigindex

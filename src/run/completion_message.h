@@ -8,8 +8,8 @@ namespace bigindex {
 // trailing zeros, the given decimal separator.
 std::string ElapsedText(float seconds, char decimal_separator);
 
-// "Rigenerazione fat e bh completata con successo!!!", a carriage return, and
-// the elapsed time.
+// The completion message in the player's language: that the files were
+// rebuilt, a carriage return, and the elapsed time.
 std::string CompletionMessage(float seconds, char decimal_separator);
 
 }  // namespace bigindex

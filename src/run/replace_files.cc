@@ -1,6 +1,7 @@
 #include "run/replace_files.h"
 
 #include "base/error.h"
+#include "language/language.h"
 #include "run/stop_points.h"
 
 namespace bigindex {
@@ -43,6 +44,7 @@ std::string NameList(const std::vector<std::string>& names) {
 Message AfterFailure(MessageCode code, const Error& failure) {
   Message message{code, failure.message().fields};
   message.fields.reason = WithoutFullStop(failure.what());
+  message.fields.local_reason = WithoutFullStop(Localized(failure.message()));
   return message;
 }
 

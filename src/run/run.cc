@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "catalogue/catalogue.h"
+#include "language/language.h"
 #include "platform/stop_requests.h"
 #include "platform/system.h"
 #include "run/completion_message.h"
@@ -122,7 +123,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   summary.seconds = elapsed.count();
   std::string message = CompletionMessage(float(elapsed.count()), DecimalSeparator());
   if (std::optional<Message> shadows = ShadowWarning(files, virtual_store)) {
-    message += "\r\r" + Render(*shadows);
+    message += "\r\r" + Localized(*shadows);
     summary.warnings.push_back(std::move(*shadows));
   }
   progress.ShowCompletion(message);

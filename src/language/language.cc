@@ -1,0 +1,78 @@
+#include "language/language.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "language/translations.h"
+#include "platform/languages.h"
+
+namespace bigindex {
+namespace {
+
+struct Current {
+  std::string language;
+  std::optional<Translations> translations;
+};
+
+Current& CurrentSettings() {
+  static Current current;
+  return current;
+}
+
+// "it_IT.UTF-8@euro" is tried as "it_IT", then as "it".
+std::vector<std::string> Candidates(std::string_view locale) {
+  locale = locale.substr(0, std::min(locale.find('.'), locale.find('@')));
+  std::vector<std::string> candidates{std::string(locale)};
+  const size_t country = locale.find('_');
+  if (country != std::string_view::npos) candidates.emplace_back(locale.substr(0, country));
+  return candidates;
+}
+
+const BuiltInCatalogue* CatalogueOf(std::string_view language) {
+  for (const BuiltInCatalogue& catalogue : BuiltInCatalogues()) {
+    if (catalogue.language == language) return &catalogue;
+  }
+  return nullptr;
+}
+
+std::string_view Pattern(std::string_view code, std::string_view english) {
+  const std::optional<Translations>& translations = CurrentSettings().translations;
+  if (!translations) return english;
+  return translations->Find(code, english).value_or(english);
+}
+
+}  // namespace
+
+std::string ChooseLanguage(const std::vector<std::string>& preferred) {
+  for (const std::string& locale : preferred) {
+    for (const std::string& language : Candidates(locale)) {
+      if (language == "en" || language.starts_with("en_")) return "";
+      if (CatalogueOf(language)) return language;
+    }
+  }
+  return "";
+}
+
+void UseLanguage(std::string_view language) {
+  Current& current = CurrentSettings();
+  current.language = language;
+  current.translations.reset();
+  if (const BuiltInCatalogue* catalogue = CatalogueOf(language))
+    current.translations = Translations::FromMo(catalogue->mo);
+  UseLanguageForSystemReasons(current.translations ? language : "");
+}
+
+std::string_view CurrentLanguage() { return CurrentSettings().language; }
+
+std::string Localized(const Message& message) {
+  MessageFields fields = message.fields;
+  if (!fields.local_reason.empty() && CurrentSettings().translations)
+    fields.reason = fields.local_reason;
+  return FillIn(Pattern(CodeName(message.code), English(message.code)), fields);
+}
+
+std::string Localized(TextCode code, const MessageFields& fields) {
+  return FillIn(Pattern(CodeName(code), English(code)), fields);
+}
+
+}  // namespace bigindex
