@@ -53,25 +53,34 @@ std::set<std::string> Placeholders(std::string_view text) {
   return names;
 }
 
-// The Italian of each message and text, with the fields of its English; a
-// copy of the English only where the English is no words of its own.
-TEST(LanguageTest, TheItalianCatalogueHasEveryMessageAndTextWithItsFields) {
-  std::optional<Translations> italian;
-  for (const BuiltInCatalogue& catalogue : BuiltInCatalogues()) {
-    if (catalogue.language == "it") italian = Translations::FromMo(catalogue.mo);
-  }
-  ASSERT_TRUE(italian) << "no Italian catalogue is built in";
+// Every catalogue's entries keep the fields of their English, which the
+// program fills in. The Italian has each message and text, a copy of the
+// English only where the English is no words of its own; another language
+// may start with part of them.
+TEST(LanguageTest, EachCatalogueKeepsTheFieldsAndTheItalianHasEveryText) {
   const std::set<std::string> may_be_copies = {"unclassified", "title_information"};
-  const auto expect_translated = [&](std::string_view code, std::string_view english) {
-    const std::optional<std::string_view> text = italian->Find(code, english);
-    ASSERT_TRUE(text) << code << " has no Italian in po/it.po (or it is fuzzy)";
-    EXPECT_EQ(Placeholders(*text), Placeholders(english)) << code << ": " << *text;
-    if (!may_be_copies.contains(std::string(code))) {
-      EXPECT_NE(*text, english) << code;
-    }
-  };
-  for (const MessageCode code : AllMessageCodes()) expect_translated(CodeName(code), English(code));
-  for (const TextCode code : AllTextCodes()) expect_translated(CodeName(code), English(code));
+  bool italian_seen = false;
+  for (const BuiltInCatalogue& catalogue : BuiltInCatalogues()) {
+    const std::optional<Translations> translations = Translations::FromMo(catalogue.mo);
+    ASSERT_TRUE(translations) << catalogue.language;
+    const bool complete = catalogue.language == "it";
+    italian_seen = italian_seen || complete;
+    const auto expect_entry = [&](std::string_view code, std::string_view english) {
+      const std::optional<std::string_view> text = translations->Find(code, english);
+      if (!text) {
+        EXPECT_FALSE(complete) << code << " has no Italian in po/it.po (or it is fuzzy)";
+        return;
+      }
+      EXPECT_EQ(Placeholders(*text), Placeholders(english))
+          << catalogue.language << " " << code << ": " << *text;
+      if (complete && !may_be_copies.contains(std::string(code))) {
+        EXPECT_NE(*text, english) << code;
+      }
+    };
+    for (const MessageCode code : AllMessageCodes()) expect_entry(CodeName(code), English(code));
+    for (const TextCode code : AllTextCodes()) expect_entry(CodeName(code), English(code));
+  }
+  EXPECT_TRUE(italian_seen) << "no Italian catalogue is built in";
 }
 
 TEST(LanguageTest, TheCompletionMessageInItalianIsTheSpecifiedOne) {
