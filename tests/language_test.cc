@@ -77,7 +77,10 @@ TEST(LanguageTest, EachCatalogueKeepsTheFieldsAndTheItalianHasEveryText) {
         EXPECT_NE(*text, english) << code;
       }
     };
-    for (const MessageCode code : AllMessageCodes()) expect_entry(CodeName(code), English(code));
+    // --check's notes are lines for scripts, the same in every language.
+    for (const MessageCode code : AllMessageCodes()) {
+      if (KindOf(code) != MessageKind::kNote) expect_entry(CodeName(code), English(code));
+    }
     for (const TextCode code : AllTextCodes()) expect_entry(CodeName(code), English(code));
   }
   EXPECT_TRUE(italian_seen) << "no Italian catalogue is built in";
