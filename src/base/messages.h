@@ -75,7 +75,7 @@ enum class MessageKind {
     "{size} bytes for their {count} entries, more than the {limit} bytes it can hold.)")           \
   /* What a run would replace, checked before anything changes. */                                 \
   M(index_file_read_only, kError, "an index file is marked read-only",                             \
-    "{file} is marked read-only, so it cannot be replaced; right-click it, choose Properties, "    \
+    "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
     "untick Read-only, then run bigindex again.")                                                  \
   M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
     "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {file}), then "    \
