@@ -17,6 +17,11 @@ void ExpectRect(const PixelRect& rect, int left, int top, int width, int height)
 TEST(WindowGeometryTest, LayoutAtStandardDensity) {
   ExpectRect(WindowRect(96), 0, 0, 532, 140);
   ExpectRect(TrackRect(96), 80, 24, 425, 25);  // x 80 to 504, y 24 to 48
+  const CaptionPlace caption = CaptionPlaceAt(96);
+  EXPECT_EQ(caption.centre, 292);  // the panel's middle: x 64 to 520
+  EXPECT_EQ(caption.baseline, 103);
+  EXPECT_EQ(caption.size, 17);
+  ExpectRect(CaptionBand(96), 0, 86, 532, 26);  // y 86 to 111, under the panel
 }
 
 // A full bar covers the track exactly, and the track lies inside the window,
