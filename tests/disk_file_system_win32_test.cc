@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/system.h"
+#include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"

@@ -41,6 +41,21 @@ TEST(WindowGeometryTest, AFullBarCoversTheTrackInsideTheWindow) {
   }
 }
 
+// The caption's band lies under the bar and inside the window at every
+// density, where the bar's pixel checks cannot meet it.
+TEST(WindowGeometryTest, TheCaptionLiesUnderTheBar) {
+  for (const int dots_per_inch : {96, 120, 144, 168, 192, 288}) {
+    SCOPED_TRACE(dots_per_inch);
+    const PixelRect track = TrackRect(dots_per_inch);
+    const PixelRect band = CaptionBand(dots_per_inch);
+    const CaptionPlace caption = CaptionPlaceAt(dots_per_inch);
+    EXPECT_GT(band.top, track.top + track.height);
+    EXPECT_LE(band.top + band.height, WindowRect(dots_per_inch).height);
+    EXPECT_GT(caption.baseline, band.top);
+    EXPECT_LT(caption.baseline, band.top + band.height);
+  }
+}
+
 // The fill after the run's last step, for the archive counts whose step
 // rounds differently.
 TEST(WindowGeometryTest, FillAfterTheLastStep) {
