@@ -80,8 +80,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens SDL2 only when it is shown; a run in a terminal needs it not.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
+# The window opens SDL2 only when it is shown, and SDL2_ttf and the font for
+# its caption; a run in a terminal needs none of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, fonts-dejavu-core")
 # CPack puts the summary first, indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "bigindex writes the index files of a football game's data folder, one

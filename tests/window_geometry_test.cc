@@ -17,6 +17,11 @@ void ExpectRect(const PixelRect& rect, int left, int top, int width, int height)
 TEST(WindowGeometryTest, LayoutAtStandardDensity) {
   ExpectRect(WindowRect(96), 0, 0, 532, 140);
   ExpectRect(TrackRect(96), 80, 24, 425, 25);  // x 80 to 504, y 24 to 48
+  const CaptionPlace caption = CaptionPlaceAt(96);
+  EXPECT_EQ(caption.centre, 292);  // the panel's middle: x 64 to 520
+  EXPECT_EQ(caption.baseline, 103);
+  EXPECT_EQ(caption.size, 17);
+  ExpectRect(CaptionBand(96), 0, 86, 532, 26);  // y 86 to 111, under the panel
 }
 
 // A full bar covers the track exactly, and the track lies inside the window,
@@ -33,6 +38,21 @@ TEST(WindowGeometryTest, AFullBarCoversTheTrackInsideTheWindow) {
     EXPECT_GT(track.top, 0);
     EXPECT_LT(track.left + track.width, window.width);
     EXPECT_LT(track.top + track.height, window.height);
+  }
+}
+
+// The caption's band lies under the bar and inside the window at every
+// density, where the bar's pixel checks cannot meet it.
+TEST(WindowGeometryTest, TheCaptionLiesUnderTheBar) {
+  for (const int dots_per_inch : {96, 120, 144, 168, 192, 288}) {
+    SCOPED_TRACE(dots_per_inch);
+    const PixelRect track = TrackRect(dots_per_inch);
+    const PixelRect band = CaptionBand(dots_per_inch);
+    const CaptionPlace caption = CaptionPlaceAt(dots_per_inch);
+    EXPECT_GT(band.top, track.top + track.height);
+    EXPECT_LE(band.top + band.height, WindowRect(dots_per_inch).height);
+    EXPECT_GT(caption.baseline, band.top);
+    EXPECT_LT(caption.baseline, band.top + band.height);
   }
 }
 

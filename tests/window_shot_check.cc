@@ -1,10 +1,13 @@
 // Checks a screenshot of the progress window's client area after a run over
-// ARCHIVES archives: the background picture everywhere but on the bar, the
-// track's outline, and the fill at the width of the run's last step, each
-// pixel exactly. At a DPI other than 96 the picture is stretched, so there
-// the background need only be free of the fill's blue.
+// ARCHIVES archives: the background picture everywhere but on the bar and the
+// caption's band, the track's outline, and the fill at the width of the run's
+// last step, each pixel exactly. The caption's band must hold letters in the
+// caption's colour, on a background that may differ from the picture's only
+// there; with --no-caption, it must be the picture's, exactly. At a DPI other
+// than 96 the picture is stretched, so there the background need only be free
+// of the fill's blue.
 //
-//   window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]
+//   window_shot_check [--no-caption] SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]
 //
 // SHOT.ppm is a binary PPM (ImageMagick: convert shot.png -crop ... ppm:SHOT.ppm).
 
@@ -114,8 +117,21 @@ struct Expected {
 };
 
 constexpr char kBackground[] = "background picture";
+constexpr char kCaption[] = "caption's band";
 constexpr Rgb kOutline{0, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
+
+// The core of a letter, drawn in the caption's colour; the edges of the
+// letters, blended into the picture, are not counted.
+bool IsCaptionColour(Rgb c) {
+  const auto near = [](uint8_t got, uint8_t want) { return std::abs(int(got) - int(want)) <= 24; };
+  return near(c.r, bigindex::kCaptionRed) && near(c.g, bigindex::kCaptionGreen) &&
+         near(c.b, bigindex::kCaptionBlue);
+}
+
+// The fewest such pixels a caption of a few words has: a full stop alone,
+// at 17 pixels to the em, has a handful.
+constexpr int kFewestCaptionPixels = 300;
 
 std::string Describe(Rgb c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
@@ -124,8 +140,13 @@ std::string Describe(Rgb c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool caption = !(argc > 1 && std::string(argv[1]) == "--no-caption");
+  if (!caption) {
+    --argc;
+    ++argv;
+  }
   if (argc != 4 && argc != 5)
-    Fail("usage: window_shot_check SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]");
+    Fail("usage: window_shot_check [--no-caption] SHOT.ppm BACKGROUND.bmp ARCHIVES [DPI]");
   const Image shot = ReadPpm(argv[1]);
   const int archives = std::atoi(argv[3]);
   const int dpi = argc == 5 ? std::atoi(argv[4]) : bigindex::kStandardDotsPerInch;
@@ -144,16 +165,23 @@ int main(int argc, char** argv) {
   const float fill_twips = float((archives + 1) * step);
   const PixelRect fill = bigindex::FillRect(fill_twips, dpi);
   expected.part.assign(expected.image.pixels.size(), kBackground);
+  const PixelRect band = bigindex::CaptionBand(dpi);
+  if (caption) expected.Fill(band, {}, kCaption);
   expected.Outline(bigindex::TrackRect(dpi), kOutline, "track outline");
   expected.Fill(fill, kBlue, "fill");
   expected.Outline(fill, kOutline, "fill outline");
 
   int wrong = 0;
+  int letters = 0;
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
       const Rgb want = expected.image.At(x, y);
       const Rgb got = shot.At(x, y);
       const char* part = expected.part[expected.image.Index(x, y)];
+      if (part == kCaption) {
+        letters += IsCaptionColour(got);
+        continue;
+      }
       const bool unknown = stretched && part == kBackground;
       if (unknown ? !(got == kBlue) : got == want) continue;
       if (++wrong <= 10)
@@ -162,9 +190,13 @@ int main(int argc, char** argv) {
     }
   }
   if (wrong > 0) Fail(std::to_string(wrong) + " pixels differ from the expected window");
+  if (caption && letters < kFewestCaptionPixels)
+    Fail("the caption's band, y " + std::to_string(band.top) + " to " +
+         std::to_string(band.top + band.height - 1) + ", has " + std::to_string(letters) +
+         " pixels in the caption's colour, fewer than " + std::to_string(kFewestCaptionPixels));
   std::printf(
       "window_shot_check: %d archives at %d dpi, fill %g twips = x %d to %d: every pixel as "
-      "expected\n",
-      archives, dpi, double(fill_twips), fill.left, fill.left + fill.width - 1);
+      "expected; caption: %d pixels in its colour\n",
+      archives, dpi, double(fill_twips), fill.left, fill.left + fill.width - 1, letters);
   return 0;
 }

@@ -61,6 +61,8 @@ namespace bigindex {
   T(window_picture_unavailable, "The window's picture cannot be loaded")                          \
   T(window_unregistered, "The window cannot be registered")                                       \
   T(window_not_created, "The window cannot be created")                                           \
+  T(sdl_unavailable, "SDL2 cannot be loaded")                                                     \
+  T(library_incomplete, "{file} has no function {name}")                                          \
   /* The folder dialog, and a player who runs the program from its zip. */                        \
   T(folder_dialog_title, "Choose the game's data folder")                                         \
   T(started_from_zip,                                                                             \

@@ -2,26 +2,47 @@
 
 #include <dlfcn.h>
 
+#include "language/language.h"
+
 namespace bigindex {
 namespace {
 
 constexpr char kSdlSoname[] = "libSDL2-2.0.so.0";
+constexpr char kTtfSoname[] = "libSDL2_ttf-2.0.so.0";
+
+// Sets function to the library's symbol; false, with the reason in why_not,
+// when the library has none.
+template <typename Function>
+bool Bind(void* library, const char* soname, const std::string& symbol, Function& function,
+          std::string& why_not) {
+  function = reinterpret_cast<Function>(dlsym(library, symbol.c_str()));
+  if (function) return true;
+  why_not = Localized(TextCode::library_incomplete, {.file = soname, .name = symbol});
+  return false;
+}
 
 // The whole table, or the name of the first thing missing.
 bool Load(SdlLibrary& sdl, std::string& why_not) {
-  void* const handle = dlopen(kSdlSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    why_not = std::string("SDL2 cannot be loaded (") + dlerror() + ")";
+  void* const library = dlopen(kSdlSoname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    why_not = Localized(TextCode::sdl_unavailable) + " (" + dlerror() + ")";
     return false;
   }
-#define BIGINDEX_SDL_LOAD(name)                                                    \
-  sdl.name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(handle, "SDL_" #name)); \
-  if (!sdl.name) {                                                                 \
-    why_not = std::string(kSdlSoname) + " has no function SDL_" #name;             \
-    return false;                                                                  \
-  }
-  BIGINDEX_SDL_FUNCTIONS(BIGINDEX_SDL_LOAD)
-#undef BIGINDEX_SDL_LOAD
+#define BIGINDEX_SDL_BIND(name) \
+  if (!Bind(library, kSdlSoname, "SDL_" #name, sdl.name, why_not)) return false;
+  BIGINDEX_SDL_FUNCTIONS(BIGINDEX_SDL_BIND)
+#undef BIGINDEX_SDL_BIND
+  return true;
+}
+
+bool Load(TtfLibrary& ttf) {
+  void* const library = dlopen(kTtfSoname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  std::string why_not;
+#define BIGINDEX_TTF_BIND(name) \
+  if (!Bind(library, kTtfSoname, "TTF_" #name, ttf.name, why_not)) return false;
+  BIGINDEX_TTF_FUNCTIONS(BIGINDEX_TTF_BIND)
+#undef BIGINDEX_TTF_BIND
   return true;
 }
 
@@ -31,6 +52,12 @@ std::optional<SdlLibrary> LoadSdl(std::string& why_not) {
   SdlLibrary sdl;
   if (!Load(sdl, why_not)) return std::nullopt;
   return sdl;
+}
+
+std::optional<TtfLibrary> LoadTtf() {
+  TtfLibrary ttf;
+  if (!Load(ttf)) return std::nullopt;
+  return ttf;
 }
 
 }  // namespace bigindex

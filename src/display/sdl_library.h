@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <optional>
 #include <string>
@@ -13,13 +14,23 @@ namespace bigindex {
   X(Init) X(Quit) X(SetHint) X(GetError) X(CreateWindow) X(DestroyWindow)            \
   X(ShowWindow) X(SetWindowIcon) X(GetWindowSurface) X(UpdateWindowSurface)          \
   X(PollEvent) X(ShowSimpleMessageBox) X(RWFromConstMem) X(LoadBMP_RW)               \
-  X(FreeSurface) X(FillRect) X(FillRects) X(MapRGB) X(UpperBlitScaled)
+  X(FreeSurface) X(FillRect) X(FillRects) X(MapRGB) X(UpperBlit) X(UpperBlitScaled)
+
+// The SDL2_ttf functions that draw the caption.
+#define BIGINDEX_TTF_FUNCTIONS(X)                                                    \
+  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(FontAscent) X(RenderUTF8_Blended)
 // clang-format on
 
 struct SdlLibrary {
 #define BIGINDEX_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
   BIGINDEX_SDL_FUNCTIONS(BIGINDEX_SDL_POINTER)
 #undef BIGINDEX_SDL_POINTER
+};
+
+struct TtfLibrary {
+#define BIGINDEX_TTF_POINTER(name) decltype(&TTF_##name) name = nullptr;
+  BIGINDEX_TTF_FUNCTIONS(BIGINDEX_TTF_POINTER)
+#undef BIGINDEX_TTF_POINTER
 };
 
 // SDL2 is loaded only when a window is to be shown: a text-mode run or a check
@@ -29,5 +40,9 @@ struct SdlLibrary {
 // loaded until the process ends. Returns nothing, with the reason in why_not,
 // when it cannot be loaded.
 std::optional<SdlLibrary> LoadSdl(std::string& why_not);
+
+// SDL2_ttf, loaded the same way once SDL2 is, for the caption; a window
+// without it has no caption. Returns nothing when it cannot be loaded.
+std::optional<TtfLibrary> LoadTtf();
 
 }  // namespace bigindex

@@ -27,6 +27,19 @@ PixelRect WindowRect(int dots_per_inch);
 // The track: x 80 to 504 and y 24 to 48 at 96 dpi.
 PixelRect TrackRect(int dots_per_inch);
 
+// Where the caption goes: its centre, its baseline and its font's size (the
+// em, in pixels), on a display of dots_per_inch.
+struct CaptionPlace {
+  int centre = 0;
+  int baseline = 0;
+  int size = 0;
+};
+CaptionPlace CaptionPlaceAt(int dots_per_inch);
+
+// The band the caption's letters lie in, across the window: from an em above
+// its baseline to half an em below.
+PixelRect CaptionBand(int dots_per_inch);
+
 // The fill's growth per step: the track's width shared among the archives and
 // fifa.fat, rounded to the nearest twip, halves going to the even one.
 int32_t ProgressStep(float track_width, int archive_count);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "display/artwork.h"
+#include "display/layout.h"
 #include "display/message_box_text.h"
 #include "display/sdl_library.h"
 #include "display/text_progress.h"
@@ -18,7 +19,8 @@ namespace bigindex {
 namespace {
 
 constexpr char kWindowText[] = "Form1";
-constexpr char kTitle[] = "bigindex";
+// Debian's fonts-dejavu-core.
+constexpr char kCaptionFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // X11 and SDL draw in device pixels, and desktops that scale do so for the
 // whole window; the layout is drawn at 15 twips to a pixel.
@@ -51,6 +53,26 @@ void DrawOutline(const SdlLibrary& sdl, SDL_Surface* surface, const PixelRect& r
                             {rect.left, rect.top, 1, rect.height},
                             {right, rect.top, 1, rect.height}};
   sdl.FillRects(surface, sides, int(std::size(sides)), colour);
+}
+
+// Draws the caption into the picture, where SDL2_ttf and the font are
+// installed; without them the window opens without its caption.
+void DrawCaption(const SdlLibrary& sdl, SDL_Surface* picture) {
+  const std::optional<TtfLibrary> ttf = LoadTtf();
+  if (!ttf || ttf->Init() != 0) return;
+  const CaptionPlace place = CaptionPlaceAt(kDotsPerInch);
+  if (TTF_Font* font = ttf->OpenFont(kCaptionFont, place.size)) {
+    const SDL_Color colour{kCaptionRed, kCaptionGreen, kCaptionBlue, 255};
+    const Surface text(
+        ttf->RenderUTF8_Blended(font, Localized(TextCode::window_caption).c_str(), colour),
+        SurfaceDeleter{sdl.FreeSurface});
+    if (text) {
+      SDL_Rect where{place.centre - text->w / 2, place.baseline - ttf->FontAscent(font), 0, 0};
+      sdl.UpperBlit(text.get(), nullptr, picture, &where);
+    }
+    ttf->CloseFont(font);
+  }
+  ttf->Quit();
 }
 
 // SDL's X11 message box neither wraps its text nor takes a carriage return
@@ -87,20 +109,20 @@ class SdlWindow final : public Progress {
   }
 
   void ShowCompletion(const std::string& message) override {
-    if (ShowMessage(0, BoxText(message))) return;
+    if (ShowMessage(0, TextCode::title_information, BoxText(message))) return;
     terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(message);
   }
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, BoxText(Localized(warning)));
+    ShowMessage(SDL_MESSAGEBOX_WARNING, TextCode::title_warning, BoxText(Localized(warning)));
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(FailureText(failure)));
+    ShowMessage(SDL_MESSAGEBOX_ERROR, TextCode::title_error, BoxText(FailureText(failure)));
   }
 
  private:
@@ -118,10 +140,11 @@ class SdlWindow final : public Progress {
     sdl_.UpdateWindowSurface(window_);
   }
 
-  // Flags 0: no icon. SDL's X11 box needs the server's core fonts and fails
+  // Flags 0: no icon. SDL's X11 box draws no icon for any flag, so the title
+  // tells an error from the rest; it needs the server's core fonts and fails
   // without them.
-  bool ShowMessage(Uint32 flags, const std::string& text) {
-    return sdl_.ShowSimpleMessageBox(flags, kTitle, text.c_str(), window_) == 0;
+  bool ShowMessage(Uint32 flags, TextCode title, const std::string& text) {
+    return sdl_.ShowSimpleMessageBox(flags, Localized(title).c_str(), text.c_str(), window_) == 0;
   }
 
   const SdlLibrary sdl_;  // the window's own table of SDL's functions
@@ -131,9 +154,8 @@ class SdlWindow final : public Progress {
   float fill_ = 0;
 };
 
-std::unique_ptr<Progress> Fail(const SdlLibrary& sdl, std::string& why_not,
-                               const std::string& what) {
-  why_not = what + " (" + sdl.GetError() + ")";
+std::unique_ptr<Progress> Fail(const SdlLibrary& sdl, std::string& why_not, TextCode what) {
+  why_not = Localized(what) + " (" + sdl.GetError() + ")";
   sdl.Quit();
   return nullptr;
 }
@@ -184,7 +206,7 @@ std::string DisplayDrivers() {
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   const std::string drivers = DisplayDrivers();
   if (drivers.empty()) {
-    why_not = "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    why_not = Localized(TextCode::no_display);
     return nullptr;
   }
   const std::optional<SdlLibrary> sdl = LoadSdl(why_not);
@@ -192,14 +214,15 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Ctrl+C and kill end the program as they would without a window.
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (InitVideo(*sdl) != 0) return Fail(*sdl, why_not, "The display cannot be opened");
+  if (InitVideo(*sdl) != 0) return Fail(*sdl, why_not, TextCode::display_unavailable);
   Surface background = LoadPicture(*sdl, BackgroundPicture());
-  if (!background) return Fail(*sdl, why_not, "The window's picture cannot be loaded");
+  if (!background) return Fail(*sdl, why_not, TextCode::window_picture_unavailable);
+  DrawCaption(*sdl, background.get());
   const PixelRect size = WindowRect(kDotsPerInch);
   SDL_Window* window = sdl->CreateWindow(
       kWindowText, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
-  if (!window) return Fail(*sdl, why_not, "The window cannot be created");
+  if (!window) return Fail(*sdl, why_not, TextCode::window_not_created);
   if (const Surface icon = LoadPicture(*sdl, IconPicture())) sdl->SetWindowIcon(window, icon.get());
   return std::make_unique<SdlWindow>(*sdl, window, std::move(background));
 }

@@ -3,9 +3,12 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/error.h"
+#include "display/layout.h"
 #include "display/message_box_text.h"
 #include "display/resource_ids.h"
 #include "display/text_progress.h"
@@ -22,8 +25,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"bigindex.Form1";
 constexpr wchar_t kWindowText[] = L"Form1";
-constexpr wchar_t kTitle[] = L"bigindex";
 constexpr COLORREF kFillColour = RGB(0, 0, 255);
+// Tahoma, bold, is on every Windows and in Wine.
+constexpr wchar_t kCaptionFont[] = L"Tahoma";
 
 // Deletes a GDI object when it goes out of scope.
 class GdiObject {
@@ -32,6 +36,7 @@ class GdiObject {
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
   ~GdiObject() { ::DeleteObject(object_); }
+  HGDIOBJ get() const { return object_; }
   HBRUSH brush() const { return static_cast<HBRUSH>(object_); }
 
  private:
@@ -54,8 +59,29 @@ int ScreenDotsPerInch() {
 
 // Every box of the program, its text wrapped the one way. False when the box
 // cannot be shown.
-bool ShowWrappedBox(HWND owner, const std::string& message, UINT type) {
-  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(), kTitle, type) != 0;
+bool ShowWrappedBox(HWND owner, const std::string& message, TextCode title, UINT type) {
+  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(),
+                       WideFromUtf8(Localized(title)).c_str(), type) != 0;
+}
+
+// The caption under the bar, drawn over the picture at the display's density.
+void DrawCaption(HDC dc, const std::wstring& caption, int dpi) {
+  const CaptionPlace place = CaptionPlaceAt(dpi);
+  const GdiObject font(::CreateFontW(-place.size, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, kCaptionFont));
+  const HGDIOBJ previous = ::SelectObject(dc, font.get());
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(kCaptionRed, kCaptionGreen, kCaptionBlue));
+  // Centred on place.centre: as far to its left as to its right.
+  const int reach = std::min(place.centre, WindowRect(dpi).width - place.centre);
+  const int top = place.baseline - metrics.tmAscent;
+  RECT line{place.centre - reach, top, place.centre + reach, top + metrics.tmHeight};
+  ::DrawTextW(dc, caption.c_str(), int(caption.size()), &line,
+              DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  ::SelectObject(dc, previous);
 }
 
 class Win32Window final : public Progress {
@@ -125,19 +151,19 @@ class Win32Window final : public Progress {
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowWrappedBox(window_, message, MB_OK)) return;
+    if (ShowWrappedBox(window_, message, TextCode::title_information, MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowWrappedBox(window_, Localized(warning), MB_OK | MB_ICONWARNING);
+    ShowWrappedBox(window_, Localized(warning), TextCode::title_warning, MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowWrappedBox(window_, FailureText(failure), MB_OK | MB_ICONERROR);
+    ShowWrappedBox(window_, FailureText(failure), TextCode::title_error, MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -145,6 +171,7 @@ class Win32Window final : public Progress {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window_, &paint);
     DrawPicture(dc);
+    DrawCaption(dc, caption_, dpi_);
     const GdiObject outline(::CreateSolidBrush(::GetSysColor(COLOR_WINDOWTEXT)));
     const RECT track = ToRect(TrackRect(dpi_));
     ::FrameRect(dc, &track, outline.brush());
@@ -174,6 +201,7 @@ class Win32Window final : public Progress {
 
   HBITMAP background_;
   int dpi_;
+  std::wstring caption_ = WideFromUtf8(Localized(TextCode::window_caption));
   HWND window_ = nullptr;
   TextProgress terminal_{stdout, stderr, false};
   float fill_ = 0;
@@ -193,8 +221,8 @@ bool RegisterWindowClass(HINSTANCE instance) {
   return ::RegisterClassExW(&window_class) != 0;
 }
 
-std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
-  why_not = what + " (" + WindowsErrorText(::GetLastError()) + ")";
+std::unique_ptr<Progress> Fail(std::string& why_not, TextCode what) {
+  why_not = Localized(what) + " (" + WindowsErrorText(::GetLastError()) + ")";
   return nullptr;
 }
 
@@ -203,18 +231,21 @@ std::unique_ptr<Progress> Fail(std::string& why_not, const std::string& what) {
 std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   ::SetProcessDPIAware();
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return Fail(why_not, "The window cannot be registered");
+  if (!RegisterWindowClass(instance)) return Fail(why_not, TextCode::window_unregistered);
   const auto background = static_cast<HBITMAP>(::LoadImageW(
       instance, MAKEINTRESOURCEW(BIGINDEX_BACKGROUND_ID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!background) return Fail(why_not, "The window's picture cannot be loaded");
+  if (!background) return Fail(why_not, TextCode::window_picture_unavailable);
   auto window = std::make_unique<Win32Window>(background, ScreenDotsPerInch());
-  if (!window->Create(instance)) return Fail(why_not, "The window cannot be created");
+  if (!window->Create(instance)) return Fail(why_not, TextCode::window_not_created);
   return window;
 }
 
 void ShowBox(BoxKind kind, const std::string& text) {
-  ShowWrappedBox(nullptr, text,
-                 MB_OK | (kind == BoxKind::kError ? MB_ICONERROR : MB_ICONINFORMATION));
+  if (kind == BoxKind::kError) {
+    ShowWrappedBox(nullptr, text, TextCode::title_error, MB_OK | MB_ICONERROR);
+  } else {
+    ShowWrappedBox(nullptr, text, TextCode::title_information, MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 namespace {
@@ -261,7 +292,7 @@ class Win32FolderDialog final : public FolderDialog {
     ThrowIfFailed(dialog->GetOptions(&options));
     ThrowIfFailed(
         dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
-    ThrowIfFailed(dialog->SetTitle(L"Choose the game's data folder"));
+    ThrowIfFailed(dialog->SetTitle(WideFromUtf8(Localized(TextCode::folder_dialog_title)).c_str()));
     ComPointer<IShellItem> start;
     if (SUCCEEDED(
             ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
@@ -288,11 +319,7 @@ class Win32FolderDialog final : public FolderDialog {
     // temporary folder (Temp1_bigindex-....zip), which the player never
     // chose and which goes when the zip is closed; 7-Zip and WinRAR alike.
     if (LiesInTemporaryFolder(start_)) {
-      ShowBox(BoxKind::kInformation,
-              "bigindex.exe is running from inside its zip file, from a temporary copy that "
-              "Windows removes again. Extract bigindex.exe into the game's data folder (the "
-              "folder that holds the zdata_NN.big files) and double-click it there, or choose "
-              "that folder now.");
+      ShowBox(BoxKind::kInformation, Localized(TextCode::started_from_zip));
     }
   }
 
