@@ -49,9 +49,10 @@ enum class Speaks { kItalian, kEnglish };
 // reads, in its order, and what bigindex must then speak.
 struct Setting {
   const char* what;
-  std::optional<std::string> language;
-  std::optional<std::string> lc_all;
-  std::optional<std::string> lang;
+  std::optional<std::string> language = {};
+  std::optional<std::string> lc_all = {};
+  std::optional<std::string> lc_messages = {};
+  std::optional<std::string> lang = {};
   Speaks speaks;
   char decimal_separator;  // of the locale, for the seconds
   bool needs_locales;      // Italian or German, which this machine need not have
@@ -59,25 +60,46 @@ struct Setting {
 
 void PrintTo(const Setting& s, std::ostream* out) { *out << s.what; }
 
-const Setting kItalian = {"Italian", {}, {}, "it_IT.UTF-8", Speaks::kItalian, ',', true};
-const Setting kEnglish = {"English", {}, {}, "en_US.UTF-8", Speaks::kEnglish, '.', false};
-
-// Windows has no LANGUAGE: Wine gives bigindex.exe the UI language of the
-// locale alone, German here, for which there is no catalogue.
-const Setting kGermanThenItalian = {"German then Italian",
-                                    "de:it",
-                                    {},
-                                    "de_DE.UTF-8",
-                                    UnderWine() ? Speaks::kEnglish : Speaks::kItalian,
-                                    ',',
-                                    true};
+const Setting kItalian = {.what = "Italian",
+                          .lang = "it_IT.UTF-8",
+                          .speaks = Speaks::kItalian,
+                          .decimal_separator = ',',
+                          .needs_locales = true};
+const Setting kEnglish = {.what = "English",
+                          .lang = "en_US.UTF-8",
+                          .speaks = Speaks::kEnglish,
+                          .decimal_separator = '.',
+                          .needs_locales = false};
 
 const Setting kSettings[] = {
     kItalian,
     kEnglish,
-    {"German", {}, {}, "de_DE.UTF-8", Speaks::kEnglish, ',', true},
-    kGermanThenItalian,
-    {"C over Italian", {}, "C", "it_IT.UTF-8", Speaks::kEnglish, '.', false},
+    {.what = "German",
+     .lang = "de_DE.UTF-8",
+     .speaks = Speaks::kEnglish,
+     .decimal_separator = ',',
+     .needs_locales = true},
+    // Windows has no LANGUAGE: Wine gives bigindex.exe the UI language of the
+    // locale alone, German here, which has no catalogue.
+    {.what = "German then Italian",
+     .language = "de:it",
+     .lang = "de_DE.UTF-8",
+     .speaks = UnderWine() ? Speaks::kEnglish : Speaks::kItalian,
+     .decimal_separator = ',',
+     .needs_locales = true},
+    // The messages' category decides the language; the numbers follow LANG.
+    {.what = "Italian messages in Germany",
+     .lc_messages = "it_IT.UTF-8",
+     .lang = "de_DE.UTF-8",
+     .speaks = Speaks::kItalian,
+     .decimal_separator = ',',
+     .needs_locales = true},
+    {.what = "C over Italian",
+     .lc_all = "C",
+     .lang = "it_IT.UTF-8",
+     .speaks = Speaks::kEnglish,
+     .decimal_separator = '.',
+     .needs_locales = false},
 };
 
 // The setting's variables, and LOCPATH for the test locales, for the
@@ -91,7 +113,7 @@ class InLanguage {
                  locales_.folder.empty() ? std::nullopt : std::optional(locales_.folder.string())),
         language_("LANGUAGE", setting.language),
         lc_all_("LC_ALL", setting.lc_all),
-        lc_messages_("LC_MESSAGES", std::nullopt),
+        lc_messages_("LC_MESSAGES", setting.lc_messages),
         lang_("LANG", setting.lang) {}
 
   // Why the setting cannot be had here, or "".
