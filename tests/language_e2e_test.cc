@@ -431,10 +431,14 @@ TEST_P(ReportTest, TheSameBytesInEveryLanguage) {
   ExpectPhrases(english.result.err, c.english_err, c.italian_err);
 }
 
-// Archives regenerated, then one cut short added: warnings and notes.
 void Regenerated(const Path& folder) {
   WriteArchives(folder);
   ASSERT_EQ(testing::RunBigindexIn(folder).status, 0);
+}
+
+// Then an archive cut short added: warnings, notes, and an index file missing.
+void RegeneratedThenCut(const Path& folder) {
+  Regenerated(folder);
   WriteFile(folder / "zdata_20.big", CutShortArchive());
 }
 
@@ -446,11 +450,16 @@ void Broken(const Path& folder) {
 INSTANTIATE_TEST_SUITE_P(
     LanguageTest, ReportTest,
     ::testing::Values(
-        Report{"list", Regenerated, {"--list"}},
-        Report{"list as JSON", Regenerated, {"--list", "--json"}},
-        Report{"check", Regenerated, {"--check"}, {"Index files of"}, {"Index files of"}},
-        Report{"check as JSON", Regenerated, {"--check", "--json"}},
-        Report{"run as JSON", Regenerated, {"--json"}, {"is cut short"}, {"is cut short"}},
+        Report{"list", RegeneratedThenCut, {"--list"}},
+        Report{"list as JSON", RegeneratedThenCut, {"--list", "--json"}},
+        Report{"check", RegeneratedThenCut, {"--check"}, {"Index files of"}, {"Index files of"}},
+        Report{"check of an up to date folder",
+               Regenerated,
+               {"--check"},
+               {"is up to date."},
+               {"is up to date."}},
+        Report{"check as JSON", RegeneratedThenCut, {"--check", "--json"}},
+        Report{"run as JSON", RegeneratedThenCut, {"--json"}, {"is cut short"}, {"is cut short"}},
         Report{"run of a broken archive as JSON", Broken, {"--json"}, {": entry "}, {": entry "}},
         Report{"check of a broken archive as JSON", Broken, {"--check", "--json"}},
         Report{"list of a broken archive as JSON", Broken, {"--list", "--json"}},
