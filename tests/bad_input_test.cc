@@ -96,8 +96,7 @@ TEST(BadInputTest, HostileCountInALargeArchiveClaimsNoMemoryUpFront) {
                                kBigDirectoryStart + kBigRecordFixedBytes * uint64_t{count});
   const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("zdata_01.big: entry 1's data offset 4294967295"), std::string::npos)
-      << result.err;
+  EXPECT_NE(result.err.find("(Entry 1's data offset 4294967295"), std::string::npos) << result.err;
   EXPECT_EQ(Snapshot(folder.path(), ".big").size(), 0u);
 }
 

@@ -226,48 +226,48 @@ TEST_F(BigReaderTest, BrokenArchivesNameTheEntryAndTheByte) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    std::string message;
+    std::string detail;  // for a modder, after what a player can do
   };
   const Case cases[] = {
       {"count too large", WithCount(one_entry, 0x80000000),
-       "zdata_07.big: the entry count 2147483648 is too large."},
+       "(Its entry count, 2147483648, is too large.)"},
       {"hostile count", hostile,
-       "zdata_07.big: the entry count 2147483647 is more than the 16777216 entries that fifa.fat "
-       "can index in one archive."},
+       "(Its entry count, 2147483647, is more than the 16777216 entries that fifa.fat can index "
+       "in one archive.)"},
       {"count beyond the entry index", WithCount(one_entry, (1u << 24) + 1),
-       "zdata_07.big: the entry count 16777217 is more than the 16777216 entries that fifa.fat can "
-       "index in one archive."},
+       "(Its entry count, 16777217, is more than the 16777216 entries that fifa.fat can index in "
+       "one archive.)"},
       {"count the file cannot hold", WithCount(std::vector<uint8_t>(24, 0), 1),
-       "zdata_07.big: the entry count 1 is too large for the file: 1 entries need at least 25 "
-       "bytes, but the file has 24."},
+       "(Its entry count, 1, needs at least 25 bytes, but the file has 24.)"},
       {"record cut short", WithCount(long_name, 2),
-       "zdata_07.big: entry 2's record needs byte 44, but the file has 37 bytes."},
+       "(Entry 2's record needs byte 44, but the file has 37 bytes.)"},
       {"name without its zero byte", no_zero,
-       "zdata_07.big: entry 1's name, from byte 24, has no terminating zero byte before the end "
-       "of the file (27 bytes)."},
+       "(Entry 1's name, from byte 24, has no terminating zero byte before the end of the file at "
+       "27 bytes.)"},
       {"offset too large", big_offset,
-       "zdata_07.big: entry 1's data offset 2147483676, at byte 16, is too large: the limit is "
-       "2147483647."},
+       "(Entry 1's data offset 2147483676, at byte 16, is more than 2147483647.)"},
       {"size too large", big_size,
-       "zdata_07.big: entry 1's stored size 4278190082, at byte 20, is too large: the limit is "
-       "2147483647."},
+       "(Entry 1's stored size 4278190082, at byte 20, is more than 2147483647.)"},
       {"data offset past the end", ArchiveBuilder().AddRaw("a", 5000, 1).Build(),
-       "zdata_07.big: entry 1's data offset 5000 lies past the end of the file: its first 2 bytes "
-       "are needed, but the file has 26 bytes."},
+       "(Entry 1's data offset 5000 lies past the end of the file: its first 2 bytes are needed, "
+       "but the file has 26 bytes.)"},
       {"data offset at the last byte", ArchiveBuilder().Add("a", {0x10}).Build(),
-       "zdata_07.big: entry 1's data offset 26 lies past the end of the file: its first 2 bytes "
-       "are needed, but the file has 27 bytes."},
+       "(Entry 1's data offset 26 lies past the end of the file: its first 2 bytes are needed, "
+       "but the file has 27 bytes.)"},
       {"stream header cut short", ArchiveBuilder().Add("a", {0x10, 0xFB, 0x01}).Build(),
-       "zdata_07.big: entry 1's compressed-stream header at byte 26 needs byte 30, but the file "
-       "has 29 bytes."},
+       "(Entry 1's compressed-stream header at byte 26 needs byte 30, but the file has 29 "
+       "bytes.)"},
       {"first broken entry in directory order",
        ArchiveBuilder().Add("a", {1, 1}).AddRaw("b", 1 << 20, 4).AddRaw("c", 29, 2).Build(),
-       "zdata_07.big: entry 2's data offset 1048576 lies past the end of the file: its first 2 "
-       "bytes are needed, but the file has 48 bytes."},
+       "(Entry 2's data offset 1048576 lies past the end of the file: its first 2 bytes are "
+       "needed, but the file has 48 bytes.)"},
   };
+  const std::string damaged =
+      "zdata_07.big is damaged, or is not an archive of the game: reinstall the mod that brought "
+      "it, or remove that mod. ";
   for (const Case& c : cases) {
     InitCatalogue(catalogue_);
-    EXPECT_EQ(ReadError(c.bytes), c.message) << c.what;
+    EXPECT_EQ(ReadError(c.bytes), damaged + c.detail) << c.what;
     // No partial result.
     EXPECT_EQ(catalogue_.EntryCount[kSlot], 0) << c.what;
     EXPECT_EQ(catalogue_.CountBytes[kSlot], (Bytes4{})) << c.what;
@@ -285,7 +285,7 @@ TEST_F(BigReaderTest, TruncationAtEveryLengthIsAnErrorOrNoEntries) {
     if (length < 12) {
       EXPECT_EQ(message, "") << length;
     } else {
-      EXPECT_EQ(message.rfind("zdata_07.big: ", 0), 0u) << length << ": " << message;
+      EXPECT_EQ(message.rfind("zdata_07.big is damaged, ", 0), 0u) << length << ": " << message;
     }
   }
   Read(whole);

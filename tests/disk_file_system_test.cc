@@ -89,8 +89,9 @@ TEST_F(DiskFileSystemTest, ReadManyReportsAReadPastTheEnd) {
   std::vector<uint8_t> a(10), b(10), c(10);
   const RandomAccessFile::ReadRequest requests[] = {{0, a}, {95, b}, {200, c}};
   EXPECT_EQ(ErrorOf([&] { file->ReadMany(requests); }),
-            "Cannot read " + DisplayPath(folder_ / "zdata_01.big") +
-                ": the file became shorter while it was being read.");
+            DisplayPath(folder_ / "zdata_01.big") +
+                " became shorter while it was being read; wait until the program writing it has "
+                "finished, then run bigindex again.");
 }
 
 TEST_F(DiskFileSystemTest, AReadPastTheEndNamesTheFile) {
@@ -98,8 +99,9 @@ TEST_F(DiskFileSystemTest, AReadPastTheEndNamesTheFile) {
   const std::unique_ptr<RandomAccessFile> file = files_->OpenForRead(folder_ / "zdata_01.big");
   std::vector<uint8_t> got(8);
   EXPECT_EQ(ErrorOf([&] { file->ReadAt(6, got); }),
-            "Cannot read " + DisplayPath(folder_ / "zdata_01.big") +
-                ": the file became shorter while it was being read.");
+            DisplayPath(folder_ / "zdata_01.big") +
+                " became shorter while it was being read; wait until the program writing it has "
+                "finished, then run bigindex again.");
 }
 
 TEST_F(DiskFileSystemTest, OpeningAMissingFileGivesTheSystemsReason) {

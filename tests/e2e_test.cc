@@ -118,25 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "broken directory",
             [](const TempFolder& f) { f.Write("zdata_05.big", Resized(SampleArchive(5), 100)); },
-            "zdata_05.big: entry "},
+            "zdata_05.big is damaged, or is not an archive of the game: reinstall the mod"},
         FailureCase{"hostile count",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
                                                0xFF, 0xFF, 0,   0,   0, 16, 0, 0,  0,    0});
                     },
-                    "zdata_05.big: the entry count 2147483647"},
+                    "(Its entry count, 2147483647, is more than the 16777216 entries"},
         FailureCase{"data offset past the end",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build());
                     },
-                    "zdata_05.big: entry 1's data offset 99999 lies past the end"},
+                    "zdata_05.big is damaged, or is not an archive of the game: reinstall the "
+                    "mod that brought it, or remove that mod. (Entry 1's data offset 99999 "
+                    "lies past the end"},
         FailureCase{"count too large",
                     [](const TempFolder& f) {
                       f.Write("zdata_98.big", testing::WithCount(SampleArchive(2), 0x80000005));
                     },
-                    "zdata_98.big: the entry count"},
+                    "zdata_98.big is damaged"},
         FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
-                    "zdata_01.bh is read-only"},
+                    "zdata_01.bh is read-only, so it cannot be replaced; make it writable "
+                    "(chmod u+w "},
         FailureCase{"read-only fifa.fat", [](const TempFolder& f) { f.MakeReadOnly("fifa.fat"); },
                     "fifa.fat is read-only"},
         FailureCase{
@@ -174,20 +177,24 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
       {{"--help"}, 0, "Usage: bigindex", ""},
       {{"/?"}, 0, "Usage: bigindex", ""},
       {{"--version"}, 0, "bigindex ", ""},
-      {{"--frobnicate"}, 2, "", "bigindex: Unknown option --frobnicate"},
+      {{"--frobnicate"}, 2, "", "bigindex: bigindex has no option --frobnicate"},
       {{"--no-window", "a", "b"}, 2, "", "bigindex: Only one folder may be given"},
       {{"--check", "/nonexistent/bigindex-folder"},
        2,
        "",
-       "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
+       "bigindex: There is no folder /nonexistent/bigindex-folder; check its name, with quotes "
+       "around it if it has spaces. Nothing was changed.\n"},
       {{"--list", "/nonexistent/bigindex-folder"},
        2,
        "",
-       "bigindex: Cannot use /nonexistent/bigindex-folder: there is no such folder."},
+       "bigindex: There is no folder /nonexistent/bigindex-folder; check its name, with quotes "
+       "around it if it has spaces. Nothing was changed.\n"},
       {{"--json", "--frobnicate"},
        2,
-       R"({"format":1,"command":"run","warnings":[],"error":"Unknown option --frobnicate)",
-       "bigindex: Unknown option --frobnicate"},
+       R"({"format":1,"command":"run","warnings":[],"error":"bigindex has no option --frobnicate;)"
+       R"( bigindex --help lists the ones it has.")",
+       "bigindex: bigindex has no option --frobnicate; bigindex --help lists the ones it has. "
+       "Nothing was changed.\n"},
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {
@@ -208,7 +215,7 @@ TEST(EndToEndTest, AFileGivenAsTheFolderIsAFailure) {
     const ProgramResult result = RunBigindex({mode, (folder / "zdata_02.big").string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.out, "") << mode;
-    EXPECT_NE(result.err.find("zdata_02.big: it is a file, not a folder; give the data folder"),
+    EXPECT_NE(result.err.find("zdata_02.big is a file, not a folder; give the data folder"),
               std::string::npos)
         << result.err;
   }
@@ -306,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{
             "broken archive",
             [](const TempFolder& f) { f.Write("zdata_12.big", Resized(SampleArchive(12), 100)); },
-            2, "", "zdata_12.big: entry "}),
+            2, "", "zdata_12.big is damaged"}),
     CaseName<CheckCase>);
 
 }  // namespace

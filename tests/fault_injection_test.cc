@@ -247,18 +247,18 @@ TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
   const Case cases[] = {
       {1, 1,
        "Cannot replace FOLDER/zdata_01.bh: Input/output error; no index file had been replaced "
-       "yet, so the folder is as it was."},
+       "yet, so nothing was changed."},
       {2, 1,
-       "Cannot replace FOLDER/zdata_07.bh: Input/output error; what was replaced before it has "
-       "been put back (zdata_01.bh), so the folder is as it was."},
+       "Cannot replace FOLDER/zdata_07.bh: Input/output error; the index files replaced before "
+       "it were put back (zdata_01.bh), so nothing was changed."},
       {3, 1,
-       "Cannot replace FOLDER/fifa.fat: Input/output error; what was replaced before it has been "
-       "put back (zdata_01.bh, zdata_07.bh), so the folder is as it was."},
+       "Cannot replace FOLDER/fifa.fat: Input/output error; the index files replaced before it "
+       "were put back (zdata_01.bh, zdata_07.bh), so nothing was changed."},
       {2, 2,
        "Cannot replace FOLDER/zdata_07.bh: Input/output error, and putting back the files "
-       "replaced before it failed too (Cannot replace FOLDER/zdata_01.bh: Input/output error), "
-       "so these are new: zdata_01.bh; and these as they were: zdata_07.bh, fifa.fat; run "
-       "bigindex again once the cause is gone."},
+       "replaced before it failed too (Cannot replace FOLDER/zdata_01.bh: Input/output error); "
+       "these are new: zdata_01.bh; these are as they were: zdata_07.bh, fifa.fat. Run bigindex "
+       "again once the cause is gone."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("rename " + std::to_string(c.rename) + ", " + std::to_string(c.failures) +

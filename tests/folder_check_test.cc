@@ -101,19 +101,20 @@ TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {
   const std::filesystem::path archive = ArchivePath(kFolder, 3);
   const struct {
     std::filesystem::path folder;
-    std::string reason;
+    std::string sentence;
   } cases[] = {
-      {"/elsewhere", "there is no such folder."},
-      {archive,
-       "it is a file, not a folder; give the data folder that holds the archives, or put "
-       "bigindex in that folder and double-click it."},
+      {"/elsewhere", "There is no folder " + DisplayPath("/elsewhere") +
+                         "; check its name, with quotes around it if it has spaces."},
+      {archive, DisplayPath(archive) +
+                    " is a file, not a folder; give the data folder that holds the archives, or "
+                    "put bigindex in that folder and double-click it."},
   };
   for (const auto& c : cases) {
     try {
       CheckFolder(files_, c.folder);
       ADD_FAILURE() << "no error for " << c.folder;
     } catch (const Error& error) {
-      EXPECT_EQ(error.what(), "Cannot use " + DisplayPath(c.folder) + ": " + c.reason);
+      EXPECT_EQ(error.what(), c.sentence);
     }
   }
 }

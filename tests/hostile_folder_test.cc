@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"dangling link at an archive's name", Always([](const TempFolder& f) {
                   std::filesystem::create_symlink("/media/usb/zdata_03.big", f / "zdata_03.big");
                 }),
-                RunIn, "Cannot read FOLDER/zdata_03.big: it is a link to a file that is not there"},
+                RunIn, "FOLDER/zdata_03.big is a link to a file that is not there"},
         Failure{"link loop at an archive's name", Always([](const TempFolder& f) {
                   std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
                 }),
@@ -188,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"FIFO at an archive's name", Always([](const TempFolder& f) {
                   Must(::mkfifo((f / "zdata_03.big").c_str(), 0644) == 0, "mkfifo");
                 }),
-                RunIn, "Cannot read FOLDER/zdata_03.big: it is not a regular file but a FIFO"},
+                RunIn, "FOLDER/zdata_03.big is not a file but a FIFO, a device or a socket"},
         Failure{"device at an archive's name",
                 [](const TempFolder& f) { return WhyNoDevice(f / "zdata_03.big"); }, RunIn,
-                "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+                "FOLDER/zdata_03.big is not a file but a FIFO, a device or a socket"},
         Failure{"socket at an archive's name",
                 Always([](const TempFolder& f) { MakeSocket(f / "zdata_03.big"); }), RunIn,
-                "Cannot read FOLDER/zdata_03.big: it is not a regular file"},
+                "FOLDER/zdata_03.big is not a file but a FIFO, a device or a socket"},
         Failure{"archive the user may not read", OpenToNobody(0777, AddArchiveOnlyRootReads),
                 RunInAsNobody, "Cannot open FOLDER/zdata_03.big: Permission denied."},
         Failure{"immutable fifa.fat",
@@ -214,32 +214,35 @@ INSTANTIATE_TEST_SUITE_P(
                   return InReadOnlyMount(
                       f.path(), {BigindexExecutable().string(), "--no-window", f.path().string()});
                 },
-                "Cannot write in FOLDER: it lies on a read-only file system"},
+                "Cannot write in FOLDER: it lies on a disk that is read-only"},
         Failure{"folder argument that names a file", Always([](const TempFolder&) {}),
                 [](const TempFolder& f) { return RunBigindexIn(f / "zdata_01.big"); },
-                "Cannot use FOLDER/zdata_01.big: it is a file, not a folder"},
+                "FOLDER/zdata_01.big is a file, not a folder"},
         Failure{"folder argument that is a dangling link", Always([](const TempFolder& f) {
                   std::filesystem::create_symlink("/media/usb/data", f / "data");
                 }),
                 [](const TempFolder& f) { return RunBigindexIn(f / "data"); },
-                "Cannot use FOLDER/data: there is no such folder."},
+                "There is no folder FOLDER/data; check its name, with quotes around it if it "
+                "has spaces. Nothing was changed.\n"},
         Failure{"--check of a dangling link", Always([](const TempFolder& f) {
                   std::filesystem::create_symlink("/media/usb/data", f / "data");
                 }),
                 [](const TempFolder& f) {
                   return RunBigindex({"--check", (f / "data").string()});
                 },
-                "Cannot use FOLDER/data: there is no such folder."},
+                "There is no folder FOLDER/data; check its name, with quotes around it if it "
+                "has spaces. Nothing was changed.\n"},
         Failure{"folder with no archive and no fifa.fat",
                 Always([](const TempFolder& f) { std::filesystem::create_directory(f / "empty"); }),
                 [](const TempFolder& f) { return RunBigindexIn(f / "empty"); },
-                "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; is it the "
-                "game's data folder?"},
+                "FOLDER/empty holds none of the archives zdata_01.big to zdata_98.big; give the "
+                "game's data folder, the one that holds them. Nothing was changed.\n"},
         Failure{"empty folder argument", Always([](const TempFolder&) {}),
                 [](const TempFolder&) {
                   return RunBigindex({"--no-window", ""});
                 },
-                "bigindex: An empty folder name was given; see bigindex --help."}),
+                "bigindex: The folder's name is empty; give the game's data folder, or no folder "
+                "at all (see bigindex --help). Nothing was changed.\n"}),
     testing::CaseName<Failure>);
 
 // A FIFO put where an archive was, after the run looked: opening it must not
@@ -262,7 +265,8 @@ TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
     const ProgramResult result = RunBigindex({mode, folder.path().string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
-                              "; wait until it has finished and run again.\n");
+                              "; wait until it has finished, then run bigindex again. Nothing was "
+                              "changed.\n");
   }
   ::close(held);
   EXPECT_EQ(Snapshot(folder.path()), before);
@@ -305,10 +309,11 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
   const Warned cases[] = {
       {"five bytes",
        {1, 2, 3, 4, 5},
-       "is only 5 bytes long, too short to hold a directory, so it is indexed with no entries."},
+       "is only 5 bytes long, too short to be an archive, so the game will find nothing in it; "
+       "copy or download it again, or remove it."},
       {"the last entry's data cut off", cut,
-       "is cut short: entry 2 needs 4 bytes from byte " + std::to_string(cut.size() - 2) +
-           ", but the file ends 2 bytes before their end."},
+       "is incomplete: copy or download it again (entry 2 needs 4 bytes from byte " +
+           std::to_string(cut.size() - 2) + ", but the file ends 2 bytes before their end)."},
   };
   for (const Warned& c : cases) {
     SCOPED_TRACE(c.what);
@@ -440,8 +445,9 @@ TEST(HostileFolderTest, AnArchiveThatChangesWhileItIsReadFailsTheRun) {
     testing::RecordingProgress progress;
     EXPECT_EQ(Form_Load(files, folder.path(), progress), 2);
     EXPECT_EQ(progress.error, (folder / "zdata_02.big").string() +
-                                  " changed while it was being read; run again when nothing is "
-                                  "writing to it.");
+                                  " changed while it was being read; wait until the copy or the "
+                                  "mod manager writing it has finished, then run bigindex "
+                                  "again.");
     EXPECT_EQ(Snapshot(folder.path(), ".big"), before);
   }
 }

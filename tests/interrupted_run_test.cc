@@ -41,7 +41,7 @@ using testing::Snapshot;
 using testing::TempFolder;
 
 constexpr const char* kStopped =
-    "bigindex: The run was stopped before it replaced any index file; the folder is as it was.\n";
+    "bigindex: The run was stopped before it replaced any index file, so nothing was changed.\n";
 constexpr const char* kFinishedFirst =
     "bigindex: warning: The run was asked to stop while it replaced the index files, so it "
     "finished them first: every index file is new.\n";
@@ -255,20 +255,20 @@ std::vector<Case> Cases() {
        kFinishedFirst, kCompletion, Left::kComplete},
       {"rename of zdata_01.bh fails (busy)", BusyIndexFile("zdata_01.bh"), 2, 0,
        "bigindex: Cannot replace FOLDER/zdata_01.bh: Device or resource busy; no index file had "
-       "been replaced yet, so the folder is as it was.\n",
+       "been replaced yet, so nothing was changed.\n",
        "", Left::kAsItWas, SkipWithoutUnshare},
       {"rename of zdata_02.bh fails (busy)", BusyIndexFile("zdata_02.bh"), 2, 0,
-       "bigindex: Cannot replace FOLDER/zdata_02.bh: Device or resource busy; what was replaced "
-       "before it has been put back (zdata_01.bh), so the folder is as it was.\n",
+       "bigindex: Cannot replace FOLDER/zdata_02.bh: Device or resource busy; the index files "
+       "replaced before it were put back (zdata_01.bh), so nothing was changed.\n",
        "", Left::kAsItWas, SkipWithoutUnshare},
       {"rename of zdata_03.bh fails (busy)", BusyIndexFile("zdata_03.bh"), 2, 0,
-       "bigindex: Cannot replace FOLDER/zdata_03.bh: Device or resource busy; what was replaced "
-       "before it has been put back (zdata_01.bh, zdata_02.bh), so the folder is as it was.\n",
+       "bigindex: Cannot replace FOLDER/zdata_03.bh: Device or resource busy; the index files "
+       "replaced before it were put back (zdata_01.bh, zdata_02.bh), so nothing was changed.\n",
        "", Left::kAsItWas, SkipWithoutUnshare},
       {"rename of fifa.fat fails (busy)", BusyIndexFile("fifa.fat"), 2, 0,
-       "bigindex: Cannot replace FOLDER/fifa.fat: Device or resource busy; what was replaced "
-       "before it has been put back (zdata_01.bh, zdata_02.bh, zdata_03.bh), so the folder is as "
-       "it was.\n",
+       "bigindex: Cannot replace FOLDER/fifa.fat: Device or resource busy; the index files "
+       "replaced before it were put back (zdata_01.bh, zdata_02.bh, zdata_03.bh), so nothing was "
+       "changed.\n",
        "", Left::kAsItWas, SkipWithoutUnshare},
       {"one archive in capitals (ZDATA_02.BIG)",
        {},
@@ -310,7 +310,8 @@ std::vector<Case> Cases() {
        2,
        0,
        "bigindex: FOLDER holds both ZDATA_02.BIG and zdata_02.big, names that differ only in "
-       "case, so the game may read either; remove one of them and run again.\n",
+       "case, so the game may read either; remove one of them, then run bigindex again. Nothing "
+       "was changed.\n",
        "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("ZDATA_02.BIG", SampleArchive(9)); }},
@@ -319,7 +320,8 @@ std::vector<Case> Cases() {
        2,
        0,
        "bigindex: FOLDER holds both Fifa.Fat and fifa.fat, names that differ only in case, so "
-       "the game may read either; remove one of them and run again.\n",
+       "the game may read either; remove one of them, then run bigindex again. Nothing was "
+       "changed.\n",
        "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("Fifa.Fat", {1}); }},

@@ -25,13 +25,14 @@ RUN = {
     "entries": 2, "seconds": 0.0177,
     "warnings": [{"code": "archive_cut_short", "archive": "/games/data/zdata_09.big",
                   "entry": 2, "byte": 39, "needed": 3, "missing": 1,
-                  "text": "/games/data/zdata_09.big is cut short: entry 2 needs 3 bytes from "
-                          "byte 39, but the file ends 1 bytes before their end."}],
+                  "text": "/games/data/zdata_09.big is incomplete: copy or download it again "
+                          "(entry 2 needs 3 bytes from byte 39, but the file ends 1 bytes "
+                          "before their end)."}],
 }
 RUN_FAILED = {
     "format": 1, "command": "run", "folder": "/games/data", "warnings": [],
-    "error": "/games/data/fifa.fat is in use by another program (the game, perhaps); close it "
-             "and run again.",
+    "error": "/games/data/fifa.fat is in use by another program (the game, perhaps); close that "
+             "program and run bigindex again.",
     "error_code": "index_file_in_use", "error_fields": {"file": "/games/data/fifa.fat"},
 }
 CHECK = {
@@ -49,7 +50,8 @@ CHECK = {
 }
 CHECK_FAILED = {
     "format": 1, "command": "check",
-    "error": "Cannot use /games/data: there is no such folder.",
+    "error": "There is no folder /games/data; check its name, with quotes around it if it has "
+             "spaces.",
     "error_code": "no_such_folder", "error_fields": {"folder": "/games/data"},
 }
 LIST = {
@@ -58,7 +60,9 @@ LIST = {
         {"entry": 1, "name": "a/kit.fsh", "offset": 44, "size": 3, "compressed": False,
          "fat_size": 3, "hash": "0xB637E629"}]}],
 }
-LIST_FAILED = dict(LIST, error="/games/data/zdata_07.big: the entry count 2147483653 is too large.",
+LIST_FAILED = dict(LIST, error="/games/data/zdata_07.big is damaged, or is not an archive of the "
+                   "game: reinstall the mod that brought it, or remove that mod. (Its entry "
+                   "count, 2147483653, is too large.)",
                    error_code="archive_entry_count_too_large",
                    error_fields={"archive": "/games/data/zdata_07.big", "count": 2147483653})
 

@@ -128,12 +128,13 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
   const Case cases[] = {
       {{MessageCode::entry_offset_too_large,
         {.archive = "/d/zdata_05.big", .entry = 7, .byte = 72, .value = 4294967295}},
-       "/d/zdata_05.big: entry 7's data offset 4294967295, at byte 72, is too large: the limit is "
-       "2147483647."},
+       "/d/zdata_05.big is damaged, or is not an archive of the game: reinstall the mod that "
+       "brought it, or remove that mod. (Entry 7's data offset 4294967295, at byte 72, is more "
+       "than 2147483647.)"},
       {{MessageCode::archive_entry_count_beyond_file,
         {.archive = "a.big", .count = 9, .needed = 97, .size = 20}},
-       "a.big: the entry count 9 is too large for the file: 9 entries need at least 97 bytes, but "
-       "the file has 20."},
+       "a.big is damaged, or is not an archive of the game: reinstall the mod that brought it, or "
+       "remove that mod. (Its entry count, 9, needs at least 97 bytes, but the file has 20.)"},
       {{MessageCode::virtual_store_copies,
         {.folder = "C:\\VS", .files = {"zdata_01.bh", "fifa.fat"}}},
        "Copies of this folder's files lie in C:\\VS: zdata_01.bh, fifa.fat; the game may read "
@@ -141,7 +142,8 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
        "data folder) to end it."},
       {{MessageCode::cannot_write,
         {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
-       "Cannot write /d/fifa.fat: Too big."},
+       "Cannot write /d/fifa.fat: Too big; if the disk is full, free some space, then run bigindex "
+       "again."},
       {{MessageCode::unclassified, {.reason = "A sentence of its own."}}, "A sentence of its own."},
   };
   for (const Case& c : cases) EXPECT_EQ(Render(c.message), c.sentence);

@@ -70,8 +70,8 @@ TEST(RetryingFileSystemTest, AFaultThatDoesNotPassEndsTheRunAfterTheBoundedWaits
   const Outcome outcome = RunWithRetries(files);
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.error, "Cannot use " + DisplayPath(BhPath(kFolder, 3)) +
-                               ": injected fault; no index file had been replaced yet, so the "
-                               "folder is as it was.");
+                               ": injected fault; no index file had been replaced yet, so "
+                               "nothing was changed.");
   const std::vector<milliseconds> waits = {milliseconds(10), milliseconds(20),  milliseconds(40),
                                            milliseconds(80), milliseconds(160), milliseconds(320),
                                            milliseconds(640)};

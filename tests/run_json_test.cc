@@ -93,13 +93,15 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
   const std::string cut = (folder / "zdata_03.big").string();
   const std::string tiny = (folder / "zdata_04.big").string();
   const uint64_t offset = whole.size() - 4;
-  const std::string cut_text = cut + " is cut short: entry 2 needs 4 bytes from byte " +
+  const std::string cut_text = cut +
+                               " is incomplete: copy or download it again (entry 2 needs 4 bytes "
+                               "from byte " +
                                std::to_string(offset) +
-                               ", but the file ends 2 bytes before their end.";
-  const std::string tiny_text =
-      tiny +
-      " is only 5 bytes long, too short to hold a directory, so it is indexed with no "
-      "entries.";
+                               ", but the file ends 2 bytes before their end).";
+  const std::string tiny_text = tiny +
+                                " is only 5 bytes long, too short to be an archive, so the game "
+                                "will find nothing in it; copy or download it again, or remove "
+                                "it.";
   EXPECT_EQ(
       document["warnings"],
       json({{{"code", "archive_cut_short"},

@@ -56,14 +56,15 @@ TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
       {[] { return kOutOfDate; }, kOutOfDate, ""},
       {[]() -> int { throw Error("Cannot read x: broken."); }, kFailure, "Cannot read x: broken."},
       {[]() -> int { throw std::bad_alloc(); }, kFailure,
-       "There is not enough memory for the archives of this folder; close other programs and "
-       "run again."},
+       "There is not enough memory for the archives of this folder; close other programs, then "
+       "run bigindex again."},
       {[&]() -> int {
          throw std::filesystem::filesystem_error(
              "library text", path, std::make_error_code(std::errc::no_such_file_or_directory));
        },
        kFailure, "Cannot use " + DisplayPath(path) + ": " + no_entry + "."},
-      {[]() -> int { throw std::runtime_error("odd"); }, kFailure, "The run failed: odd."},
+      {[]() -> int { throw std::runtime_error("odd"); }, kFailure,
+       "Something unforeseen went wrong: odd; please report it to bigindex's authors."},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -108,9 +109,9 @@ TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnyDirectoryIsRead) {
   files_.files[BhPath(kFolder, 12)] = {7};
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error, DisplayPath(BhPath(kFolder, 12)) +
-                                 " is read-only, so it cannot be replaced; clear its "
-                                 "read-only mark and run again.");
+  // Each system names its own cure.
+  EXPECT_EQ(progress_.error,
+            Render({ReadOnlyTargetCode(), {.file = DisplayPath(BhPath(kFolder, 12))}}));
   EXPECT_EQ(files_.Calls(Operation::kWrite), 0);
   EXPECT_EQ(files_.files, before);
 }
@@ -134,8 +135,8 @@ TEST_F(RunTest, FailedRenamePutsBackWhatWasReplaced) {
   files_.FailAfter(Operation::kRename, 1);  // zdata_12.bh
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(progress_.error, "Cannot use " + DisplayPath(BhPath(kFolder, 12)) +
-                                 ": injected fault; what was replaced before it has been put "
-                                 "back (zdata_03.bh), so the folder is as it was.");
+                                 ": injected fault; the index files replaced before it were put "
+                                 "back (zdata_03.bh), so nothing was changed.");
   EXPECT_EQ(files_.files, before);
 }
 
@@ -162,7 +163,7 @@ TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
   EXPECT_EQ(progress_.error,
             DisplayPath(kFolder) +
                 " holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
-                "the game may read either; remove one of them and run again.");
+                "the game may read either; remove one of them, then run bigindex again.");
 }
 
 // A killed run's copy of an old file: removed where its file is there, put

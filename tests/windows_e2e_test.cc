@@ -336,11 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                    std::filesystem::perms::others_write,
                                                std::filesystem::perm_options::remove);
                 },
-                "fifa.fat is read-only"},
+                "fifa.fat is marked read-only, so it cannot be replaced; right-click it, choose "
+                "Properties, untick Read-only, then run bigindex again. Nothing was changed."},
         Refused{
             "folder with no archive and no fifa.fat", [](const Path&) {},
-            "data holds none of the archives zdata_01.big to zdata_98.big; is it the game's data "
-            "folder?"},
+            "data holds none of the archives zdata_01.big to zdata_98.big; give the game's data "
+            "folder, the one that holds them. Nothing was changed."},
         // Opening it must not wait for a writer; Windows words "not a regular
         // file" without the FIFO.
         Refused{"FIFO at an archive's name",
@@ -358,8 +359,8 @@ TEST(WindowsEndToEndTest, AnArchiveOfSixBytesIsIndexedWithAWarning) {
   const ProgramResult result = RunWindows({"--no-window", WindowsPath(work.path())});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "bigindex: warning: " + WindowsPath(work / "zdata_02.big") +
-                            " is only 6 bytes long, too short to hold a directory, so it is "
-                            "indexed with no entries.\n");
+                            " is only 6 bytes long, too short to be an archive, so the game will "
+                            "find nothing in it; copy or download it again, or remove it.\n");
 }
 
 // A folder of archives for the reports, and what is done to it first.
@@ -437,7 +438,9 @@ TEST(WindowsEndToEndTest, ANonAsciiFolderInAMessageReachesAPipeAsUtf8) {
   const std::string missing = WindowsPath(work / "Nessuna cartella ñ");
   const ProgramResult result = RunWindows({"--check", missing});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "bigindex: Cannot use " + missing + ": there is no such folder.\n");
+  EXPECT_EQ(result.err, "bigindex: There is no folder " + missing +
+                            "; check its name, with quotes around it if it has spaces. Nothing "
+                            "was changed.\n");
 }
 
 // Wine runs as the Unix user (root here) and keeps no access lists: the
@@ -461,7 +464,7 @@ TEST(WindowsEndToEndTest, AFolderWithoutTheRightsToWriteNamesTheCure) {
   EXPECT_EQ(result.err, "bigindex: Cannot change the files in " + WindowsPath(work.path()) +
                             ": your account may not write there; run bigindex as administrator "
                             "(right-click it, then Run as administrator), or give your account "
-                            "write access to the folder.\n");
+                            "write access to the folder. Nothing was changed.\n");
   EXPECT_EQ(Snapshot(work.path()), before);
 }
 

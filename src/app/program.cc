@@ -159,7 +159,7 @@ int CheckInBox(const CommandLine& line) {
         ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
-      [](const Message& failure) { ShowBox(BoxKind::kError, Localized(failure)); });
+      [](const Message& failure) { ShowBox(BoxKind::kError, FailureText(failure)); });
 }
 
 // Lines for the standard output, or for a box when no terminal shows them.
@@ -204,7 +204,7 @@ int Run(const CommandLine& line, OutputTarget output) {
 
 // A command line that cannot be parsed still gets the document it asked for.
 void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Message& failure) {
-  const std::string sentence = Localized(failure);
+  const std::string sentence = FailureText(failure);
   PrintLine(stderr, sentence);
   if (WantsWindow(arguments)) ShowBox(BoxKind::kError, sentence);
   const std::optional<std::string> command = JsonCommand(arguments);

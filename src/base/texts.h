@@ -50,6 +50,9 @@ namespace bigindex {
   T(title_information, "bigindex")                                                                \
   T(title_warning, "bigindex: warning")                                                           \
   T(title_error, "bigindex: error")                                                               \
+  /* A failure shown to a person, when its sentence does not say itself what */                   \
+  /* became of the folder. */                                                                     \
+  T(nothing_changed, "{reason} Nothing was changed.")                                             \
   /* A warning's line in the terminal. */                                                         \
   T(warning_line, "warning: {reason}")                                                            \
   /* Why no window opened: the reason of window_unavailable. */                                   \

@@ -64,7 +64,7 @@ void TextProgress::ShowWarning(const Message& warning) {
 
 void TextProgress::ShowError(const Message& failure) {
   EndBar();
-  PrintLine(err_, Localized(failure));
+  PrintLine(err_, FailureText(failure));
 }
 
 }  // namespace bigindex

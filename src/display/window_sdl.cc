@@ -100,7 +100,7 @@ class SdlWindow final : public Progress {
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(Localized(failure)));
+    ShowMessage(SDL_MESSAGEBOX_ERROR, BoxText(FailureText(failure)));
   }
 
  private:

@@ -137,7 +137,7 @@ class Win32Window final : public Progress {
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowWrappedBox(window_, Localized(failure), MB_OK | MB_ICONERROR);
+    ShowWrappedBox(window_, FailureText(failure), MB_OK | MB_ICONERROR);
   }
 
  private:

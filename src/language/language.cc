@@ -41,6 +41,21 @@ std::string_view Pattern(std::string_view code, std::string_view english) {
   return translations->Find(code, english).value_or(english);
 }
 
+// The failures that say what became of the folder: all others leave it as
+// it was. A warning's run went on, and says what it did.
+bool SaysWhatBecameOfFolder(MessageCode code) {
+  if (KindOf(code) != MessageKind::kError) return true;
+  switch (code) {
+    case MessageCode::run_stopped:
+    case MessageCode::replace_failed_nothing_replaced:
+    case MessageCode::replace_failed_put_back:
+    case MessageCode::replace_failed_not_put_back:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 std::string ChooseLanguage(const std::vector<std::string>& preferred) {
@@ -69,6 +84,12 @@ std::string Localized(const Message& message) {
   if (!fields.local_reason.empty() && CurrentSettings().translations)
     fields.reason = fields.local_reason;
   return FillIn(Pattern(CodeName(message.code), English(message.code)), fields);
+}
+
+std::string FailureText(const Message& failure) {
+  const std::string sentence = Localized(failure);
+  if (SaysWhatBecameOfFolder(failure.code)) return sentence;
+  return Localized(TextCode::nothing_changed, {.reason = sentence});
 }
 
 std::string Localized(TextCode code, const MessageFields& fields) {

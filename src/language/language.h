@@ -27,6 +27,11 @@ std::string_view CurrentLanguage();
 // A message's sentence in the current language.
 std::string Localized(const Message& message);
 
+// A failure as a person reads it: its sentence in the current language, and
+// that nothing was changed, unless the sentence says itself what became of
+// the folder. Programs get Render's sentence alone.
+std::string FailureText(const Message& failure);
+
 // A text in the current language, its {field}s filled from fields.
 std::string Localized(TextCode code, const MessageFields& fields = {});
 

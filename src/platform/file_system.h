@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+
 namespace bigindex {
 
 // A file opened for positional reads. Archives are hundreds of megabytes and
@@ -60,13 +62,17 @@ enum class PathKind {
 enum class TargetState {
   kMissing,    // nothing there
   kWritable,   // a file, or a link, that may be replaced
-  kReadOnly,   // a file marked read-only: never replaced
+  kReadOnly,   // a file marked read-only: never replaced (see ReadOnlyTargetCode)
   kInUse,      // held open by another program (Windows)
   kNotAFile,   // a folder or another kind of object
   kImmutable,  // marked immutable or append-only (Linux file attributes)
   kNotOwned,   // in a folder that lets only a file's owner replace it
   kDenied,     // its permissions deny replacing it (Windows)
 };
+
+// The message for a target marked read-only, whose cure each system names in
+// its own way: the read-only mark in the file's Properties, or its mode.
+MessageCode ReadOnlyTargetCode();
 
 // Whether a folder lets this process create and rename files in it.
 enum class FolderAccess {

@@ -453,4 +453,7 @@ std::unique_ptr<FileSystem> NewDiskFileSystem() {
 
 std::string DisplayPath(const std::filesystem::path& path) { return path.string(); }
 
+// A mode without write permission, cured with chmod.
+MessageCode ReadOnlyTargetCode() { return MessageCode::index_file_mode_read_only; }
+
 }  // namespace bigindex

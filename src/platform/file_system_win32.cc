@@ -29,6 +29,14 @@ namespace {
   throw Error(code, WindowsErrorFields({.folder = DisplayPath(folder)}, error));
 }
 
+// A file that another program holds open for writing cannot be read: a
+// player closes that program.
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+    throw Error(MessageCode::archive_in_use, {.file = DisplayPath(path)});
+  ThrowSystemError(MessageCode::cannot_open, path, error);
+}
+
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -406,7 +414,7 @@ class Win32FileSystem final : public FileSystem {
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
     ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr));
-    if (!handle.valid()) ThrowSystemError(MessageCode::cannot_open, path, ::GetLastError());
+    if (!handle.valid()) ThrowOpenError(path, ::GetLastError());
     const FileStamp opened = StampOf(handle.get(), path);
     if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
@@ -475,6 +483,9 @@ class Win32FileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+// The read-only mark, cleared in the file's Properties.
+MessageCode ReadOnlyTargetCode() { return MessageCode::index_file_read_only; }
 
 std::unique_ptr<FileSystem> NewDiskFileSystem() {
   return WithRetries(std::make_unique<Win32FileSystem>());

@@ -79,7 +79,7 @@ void JsonReport::Fail(const Message& failure) {
   }
   in_list_ = false;
   std::fflush(out_);
-  PrintLine(err_, Localized(failure));
+  PrintLine(err_, FailureText(failure));
 }
 
 }  // namespace bigindex

@@ -21,7 +21,7 @@ void TextReport::Check(const FolderCheck& check) {
 
 void TextReport::Fail(const Message& failure) {
   std::fflush(out_);
-  PrintLine(err_, Localized(failure));
+  PrintLine(err_, FailureText(failure));
 }
 
 }  // namespace bigindex

@@ -25,7 +25,7 @@ void CheckTarget(FileSystem& files, const std::filesystem::path& target) {
     case TargetState::kWritable:
       return;
     case TargetState::kReadOnly:
-      throw Error(MessageCode::index_file_read_only, named);
+      throw Error(ReadOnlyTargetCode(), named);
     case TargetState::kInUse:
       throw Error(MessageCode::index_file_in_use, named);
     case TargetState::kNotAFile:
