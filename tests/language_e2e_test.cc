@@ -191,7 +191,7 @@ enum class Stream { kOut, kErr };
 // also leaves one line on stderr, nothing on stdout, and the folder as it was.
 struct Met {
   const char* what;
-  std::function<void(const Path&)> prepare;
+  std::function<void(const Path&)> prepare = nullptr;
   std::vector<std::string> arguments;  // the folder follows them where prepare is set
   int status;
   Stream stream;
@@ -203,72 +203,87 @@ struct Met {
 
 void PrintTo(const Met& c, std::ostream* out) { *out << c.what; }
 
+// Every failure ends so, where its sentence says nothing else of the folder.
+const std::string kNothingChangedIt = "Non è stato modificato nulla.";
+const std::string kNothingChangedEn = "Nothing was changed.";
+
 const Met kMet[] = {
-    {"broken archive",
-     [](const Path& f) {
-       WriteArchives(f);
-       WriteFile(f / "zdata_05.big", testing::Resized(SampleArchive(5), 100));
-     },
-     {"--no-window"},
-     2,
-     Stream::kErr,
-     "zdata_05.big",
-     {": entry "},
-     {": entry "}},
-    {"wrong folder",
-     [](const Path& f) {
-       WriteFile(f / "notes.txt", {'h', 'i'});
-     },
-     {"--no-window"},
-     2,
-     Stream::kErr,
-     "data",
-     {"holds none of the archives zdata_01.big to zdata_98.big"},
-     {"holds none of the archives zdata_01.big to zdata_98.big"}},
-    {"folder in use",
-     WriteArchives,
-     {"--no-window"},
-     2,
-     Stream::kErr,
-     "data",
-     {"Another run of bigindex is using"},
-     {"Another run of bigindex is using"},
-     true},
-    {"usage error",
-     nullptr,
-     {"--frobnicate"},
-     2,
-     Stream::kErr,
-     "--frobnicate",
-     {"Unknown option"},
-     {"Unknown option"}},
-    {"help",
-     nullptr,
-     {"--help"},
-     0,
-     Stream::kOut,
-     "-h, --help",
-     {"Usage: bigindex"},
-     {"Usage: bigindex"}},
-    {"completion",
-     WriteArchives,
-     {"--no-window"},
-     0,
-     Stream::kOut,
-     "",
-     {"Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ", " secondi.\n"},
-     {"The fat and bh files were rebuilt successfully!!!\nTime taken   ", " seconds.\n"}},
-    {"warning of an archive cut short",
-     [](const Path& f) {
-       WriteArchives(f);
-       WriteFile(f / "zdata_20.big", CutShortArchive());
-     },
-     {"--no-window"},
-     0,
-     Stream::kErr,
-     "zdata_20.big",
-     {"is cut short"},
-     {"is cut short"}},
+    // What to do first; the entry and the byte, for a modder, in brackets after.
+    {.what = "broken archive",
+     .prepare =
+         [](const Path& f) {
+           WriteArchives(f);
+           WriteFile(f / "zdata_05.big", testing::Resized(SampleArchive(5), 100));
+         },
+     .arguments = {"--no-window"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "zdata_05.big",
+     .italian = {"è danneggiato", "reinstalla la mod",
+                 "(Il record della voce 4 richiede il byte 104, ma il file ha 100 byte.)",
+                 kNothingChangedIt},
+     .english = {"is damaged", "reinstall the mod",
+                 "(Entry 4's record needs byte 104, but the file has 100 bytes.)",
+                 kNothingChangedEn}},
+    {.what = "wrong folder",
+     .prepare =
+         [](const Path& f) {
+           WriteFile(f / "notes.txt", {'h', 'i'});
+         },
+     .arguments = {"--no-window"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "data",
+     .italian = {"non contiene nessuno degli archivi", "indica la cartella dei dati del gioco",
+                 kNothingChangedIt},
+     .english = {"holds none of the archives", "give the game's data folder", kNothingChangedEn}},
+    {.what = "folder in use",
+     .prepare = WriteArchives,
+     .arguments = {"--no-window"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "data",
+     .italian = {"Un'altra esecuzione di bigindex sta usando", "aspetta che finisca",
+                 kNothingChangedIt},
+     .english = {"Another run of bigindex is using", "wait until it has finished",
+                 kNothingChangedEn},
+     .held = true},
+    {.what = "usage error",
+     .arguments = {"--frobnicate"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "--frobnicate",
+     .italian = {"non ha l'opzione", "elenca quelle che ha"},
+     .english = {"has no option", "lists the ones it has"}},
+    {.what = "help",
+     .arguments = {"--help"},
+     .status = 0,
+     .stream = Stream::kOut,
+     .named = "-h, --help",
+     .italian = {"Uso: bigindex", "mostra questo testo"},
+     .english = {"Usage: bigindex", "show this text"}},
+    {.what = "completion",
+     .prepare = WriteArchives,
+     .arguments = {"--no-window"},
+     .status = 0,
+     .stream = Stream::kOut,
+     .named = "",
+     .italian = {"Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   ",
+                 " secondi.\n"},
+     .english = {"The fat and bh files were rebuilt successfully!!!\nTime taken   ",
+                 " seconds.\n"}},
+    {.what = "warning of an archive cut short",
+     .prepare =
+         [](const Path& f) {
+           WriteArchives(f);
+           WriteFile(f / "zdata_20.big", CutShortArchive());
+         },
+     .arguments = {"--no-window"},
+     .status = 0,
+     .stream = Stream::kErr,
+     .named = "zdata_20.big",
+     .italian = {"bigindex: attenzione: ", "è incompleto: copialo o scaricalo di nuovo"},
+     .english = {"bigindex: warning: ", "is incomplete: copy or download it again"}},
 };
 
 class MetTest : public ::testing::TestWithParam<std::tuple<Met, Setting>> {};
@@ -365,14 +380,17 @@ TEST(LanguageTest, TheSystemsReasonIsInThePlayersLanguageAndInEnglishInJson) {
     const InLanguage in(setting);
     if (const std::string why = in.WhyNot(setting); !why.empty()) GTEST_SKIP() << why;
     const bool italian = setting.speaks == Speaks::kItalian;
+    const std::vector<std::string> italian_phrases = {"Permesso negato", kNothingChangedIt};
+    const std::vector<std::string> english_phrases = {"Permission denied", kNothingChangedEn};
     const ProgramResult result = run({"--no-window"});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("zdata_03.big"), std::string::npos) << result.err;
-    ExpectPhrases(result.err, {italian ? "Permesso negato" : "Permission denied"},
-                  {italian ? "Permission denied" : "Permesso negato"});
+    ExpectPhrases(result.err, italian ? italian_phrases : english_phrases,
+                  italian ? english_phrases : italian_phrases);
     const ProgramResult json = run({"--json"});
     EXPECT_EQ(json.status, 2);
     ExpectPhrases(json.out, {"Permission denied"}, {"Permesso negato"});
+    ExpectPhrases(json.err, {italian ? "Permesso negato" : "Permission denied"}, {});
   }
 }
 
@@ -452,22 +470,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Report{"list", RegeneratedThenCut, {"--list"}},
         Report{"list as JSON", RegeneratedThenCut, {"--list", "--json"}},
-        Report{"check", RegeneratedThenCut, {"--check"}, {"Index files of"}, {"Index files of"}},
+        Report{"check",
+               RegeneratedThenCut,
+               {"--check"},
+               {"File indice di", "da ricostruire: 2 su 5 (zdata_20.bh, fifa.fat)"},
+               {"Index files of", "to rebuild: 2 of 5 (zdata_20.bh, fifa.fat)"}},
         Report{"check of an up to date folder",
                Regenerated,
                {"--check"},
-               {"is up to date."},
-               {"is up to date."}},
+               {"Tutti i file indice di", "sono aggiornati."},
+               {"Every index file of", "is up to date."}},
         Report{"check as JSON", RegeneratedThenCut, {"--check", "--json"}},
-        Report{"run as JSON", RegeneratedThenCut, {"--json"}, {"is cut short"}, {"is cut short"}},
-        Report{"run of a broken archive as JSON", Broken, {"--json"}, {": entry "}, {": entry "}},
+        Report{"run as JSON", RegeneratedThenCut, {"--json"}, {"è incompleto"}, {"is incomplete"}},
+        Report{"run of a broken archive as JSON",
+               Broken,
+               {"--json"},
+               {"è danneggiato", kNothingChangedIt},
+               {"is damaged", kNothingChangedEn}},
         Report{"check of a broken archive as JSON", Broken, {"--check", "--json"}},
         Report{"list of a broken archive as JSON", Broken, {"--list", "--json"}},
         Report{"usage error as JSON",
                nullptr,
                {"--json", "--frobnicate"},
-               {"Unknown option"},
-               {"Unknown option"}}),
+               {"non ha l'opzione"},
+               {"has no option"}}),
     testing::CaseName<Report>);
 
 }  // namespace
