@@ -358,39 +358,65 @@ TEST_P(SettingTest, TheCompletionMessageIsExact) {
 INSTANTIATE_TEST_SUITE_P(LanguageTest, SettingTest, ::testing::ValuesIn(kSettings),
                          testing::CaseName<Setting>);
 
-// The system's own reason, where it has one in the player's language, is in
-// the sentence in that language; the JSON document keeps it in English. An
-// archive that the user may not read gives it: as root, permission bits do
-// not count, so the run is made as nobody.
-TEST(LanguageTest, TheSystemsReasonIsInThePlayersLanguageAndInEnglishInJson) {
-  if (UnderWine()) GTEST_SKIP() << "Wine runs bigindex.exe as this user, who may read any file";
+// A failure whose sentence carries the system's own reason, as each system
+// gives one: how to run bigindex with a command line on the failing path,
+// the name the sentence gives, and the reason in each language.
+struct SystemReason {
+  std::function<ProgramResult(const std::vector<std::string>&)> run;
+  std::string named;
+  std::string italian;
+  std::string english;
+};
+
+// Under Wine, a name that Windows refuses and Linux takes. Natively, an
+// archive that the user may not read: as root, permission bits do not count,
+// so the run is made as nobody.
+std::optional<SystemReason> SystemReasonHere(const TempFolder& folder, std::string& why_not) {
+  if (UnderWine()) {
+    const std::string refused = (folder / "a<b").string();
+    return SystemReason{[refused](std::vector<std::string> arguments) {
+                          arguments.push_back(refused);
+                          return RunBigindex(arguments);
+                        },
+                        "a<b", "Nome non valido", "Invalid name"};
+  }
   const bool root = ::geteuid() == 0;
-  if (const std::string why = root ? testing::WhyNobodyCannotRunBigindex() : ""; !why.empty())
-    GTEST_SKIP() << why;
-  const TempFolder folder;
+  if (root) why_not = testing::WhyNobodyCannotRunBigindex();
+  if (!why_not.empty()) return std::nullopt;
   WriteArchives(folder.path());
   ::chmod(folder.path().c_str(), 0777);
   ::chmod((folder / "zdata_03.big").c_str(), 0);
-  const auto run = [&](std::vector<std::string> arguments) {
-    arguments.push_back(folder.path().string());
-    return root ? testing::RunBigindexAsNobody(arguments) : RunBigindex(arguments);
-  };
+  return SystemReason{[root, &folder](std::vector<std::string> arguments) {
+                        arguments.push_back(folder.path().string());
+                        return root ? testing::RunBigindexAsNobody(arguments)
+                                    : RunBigindex(arguments);
+                      },
+                      "zdata_03.big", "Permesso negato", "Permission denied"};
+}
+
+// The system's reason, where it has one in the player's language, is in the
+// sentence in that language; the JSON document keeps it in English.
+TEST(LanguageTest, TheSystemsReasonIsInThePlayersLanguageAndInEnglishInJson) {
+  const TempFolder folder;
+  std::string why_not;
+  const std::optional<SystemReason> c = SystemReasonHere(folder, why_not);
+  if (!c) GTEST_SKIP() << why_not;
   for (const Setting& setting : {kItalian, kEnglish}) {
     SCOPED_TRACE(setting.what);
     const InLanguage in(setting);
     if (const std::string why = in.WhyNot(setting); !why.empty()) GTEST_SKIP() << why;
     const bool italian = setting.speaks == Speaks::kItalian;
-    const std::vector<std::string> italian_phrases = {"Permesso negato", kNothingChangedIt};
-    const std::vector<std::string> english_phrases = {"Permission denied", kNothingChangedEn};
-    const ProgramResult result = run({"--no-window"});
+    const std::vector<std::string> italian_phrases = {c->italian, kNothingChangedIt};
+    const std::vector<std::string> english_phrases = {c->english, kNothingChangedEn};
+    const ProgramResult result = c->run({"--no-window"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("zdata_03.big"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c->named), std::string::npos) << result.err;
     ExpectPhrases(result.err, italian ? italian_phrases : english_phrases,
                   italian ? english_phrases : italian_phrases);
-    const ProgramResult json = run({"--json"});
+    const ProgramResult json = c->run({"--json"});
     EXPECT_EQ(json.status, 2);
-    ExpectPhrases(json.out, {"Permission denied"}, {"Permesso negato"});
-    ExpectPhrases(json.err, {italian ? "Permesso negato" : "Permission denied"}, {});
+    ExpectPhrases(json.out, {c->english}, {c->italian});
+    ExpectPhrases(json.err, {italian ? c->italian : c->english}, {});
   }
 }
 
