@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/system.h"
+#include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"
@@ -108,7 +109,7 @@ TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {
 }
 
 // An archive another program holds open can be read beside a reader, never
-// beside a writer.
+// beside a writer, which the player is told to close.
 TEST_F(Win32FileSystemTest, OpenForReadBesideAReaderButNotAWriter) {
   const struct {
     const char* what;
@@ -124,7 +125,8 @@ TEST_F(Win32FileSystemTest, OpenForReadBesideAReaderButNotAWriter) {
     ASSERT_TRUE(holder.ok()) << c.what;
     uint64_t size = 0;
     const std::string error = ErrorOf([&] { size = files_->OpenForRead(Fat())->Size(); });
-    EXPECT_EQ(error.empty(), c.opens) << c.what << ": " << error;
+    const Message in_use = {MessageCode::archive_in_use, {.file = DisplayPath(Fat())}};
+    EXPECT_EQ(error, c.opens ? "" : Render(in_use)) << c.what;
     EXPECT_EQ(size, c.opens ? 1612u : 0u) << c.what;
   }
 }

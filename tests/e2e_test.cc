@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "zdata_98.big is damaged"},
         FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
-                    "zdata_01.bh is read-only, so it cannot be replaced; make it writable "
-                    "(chmod u+w "},
+                    "zdata_01.bh is read-only, so it cannot be replaced"},
         FailureCase{"read-only fifa.fat", [](const TempFolder& f) { f.MakeReadOnly("fifa.fat"); },
                     "fifa.fat is read-only"},
         FailureCase{

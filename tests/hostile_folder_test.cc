@@ -289,8 +289,9 @@ TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
   const ProgramResult result = testing::RunBigindexInSmallAddressSpace(folder.path());
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "bigindex: fifa.fat would be 2214594124 bytes for the 184549376 entries of the "
-            "archives, more than the 2147483647 bytes it can hold.\n");
+            "bigindex: The archives hold too many files together for fifa.fat; remove a mod. "
+            "(fifa.fat would be 2214594124 bytes for their 184549376 entries, more than the "
+            "2147483647 bytes it can hold.) Nothing was changed.\n");
 }
 
 struct Warned {
@@ -370,7 +371,7 @@ TEST(HostileFolderTest, CheckWhoseReportCannotBeWrittenFails) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "bigindex: Cannot write the report to the standard output: No space left "
-            "on device.\n");
+            "on device. Nothing was changed.\n");
 }
 
 // Started through a link in the data folder without a folder argument, it

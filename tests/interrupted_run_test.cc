@@ -344,7 +344,8 @@ std::vector<Case> Cases() {
        {R"(ulimit -f 2 && exec "$0" --no-window "$1")"},
        2,
        0,
-       "bigindex: Cannot write FOLDER/fifa.fat.bigindex-tmp: File too large.\n",
+       "bigindex: Cannot write FOLDER/fifa.fat.bigindex-tmp: File too large; if the disk is "
+       "full, free some space, then run bigindex again. Nothing was changed.\n",
        "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("fifa.fat", std::vector<uint8_t>(100, 0xCC)); }},

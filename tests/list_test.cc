@@ -287,7 +287,10 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   const ProgramResult run = testing::RunBigindexIn(folder.path());
   ASSERT_EQ(run.status, 2);
   ASSERT_EQ(run.err.rfind("bigindex: ", 0), 0u) << run.err;
-  const std::string sentence = run.err.substr(10, run.err.size() - 11);
+  // The sentence alone, without what a person reads after it.
+  const std::string shown_after = " Nothing was changed.\n";
+  ASSERT_TRUE(run.err.ends_with(shown_after)) << run.err;
+  const std::string sentence = run.err.substr(10, run.err.size() - 10 - shown_after.size());
 
   const ProgramResult list = RunBigindex({"--list", folder.path().string()});
   EXPECT_EQ(list.status, 2);

@@ -148,7 +148,9 @@ TEST_P(RunJsonFailureTest, GivesTheCodeAndFieldsOfTheFailure) {
   const json document = Document(result);
   EXPECT_EQ(document["error_code"], c.code);
   EXPECT_EQ(document["error_fields"], json::parse(fields));
-  EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + "\n", result.err);
+  // A person reads that nothing was changed; a program, the sentence alone.
+  EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + " Nothing was changed.\n",
+            result.err);
   EXPECT_EQ(document["folder"], ran_in);
   EXPECT_EQ(document["warnings"], json::array());
   EXPECT_FALSE(document.contains("archives"));
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"archive": "FOLDER/zdata_05.big", "entry": 1, "byte": 16,
                         "value": 4294967295})"},
         FailureCase{"read-only .bh", [](const TempFolder& f) { f.MakeReadOnly("zdata_01.bh"); },
-                    "index_file_read_only", R"({"file": "FOLDER/zdata_01.bh"})"},
+                    "index_file_mode_read_only", R"({"file": "FOLDER/zdata_01.bh"})"},
         FailureCase{"index file that is a folder",
                     [](const TempFolder& f) {
                       f.Write("zdata_09.big", SampleArchive(9));
@@ -306,7 +308,9 @@ TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
     EXPECT_EQ(document["command"], c.schema);
     EXPECT_EQ(document["error_code"], c.code);
     EXPECT_EQ(document["error_fields"], c.fields);
-    EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + "\n", result.err);
+    // A person reads that nothing was changed; a program, the sentence alone.
+    EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + " Nothing was changed.\n",
+              result.err);
   }
 }
 

@@ -191,7 +191,7 @@ TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
   files_.files[ArchivePath(kFolder, 12)].resize(20);
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error.rfind(DisplayPath(ArchivePath(kFolder, 12)) + ": ", 0), 0u)
+  EXPECT_EQ(progress_.error.rfind(DisplayPath(ArchivePath(kFolder, 12)) + " is damaged", 0), 0u)
       << progress_.error;
   EXPECT_EQ(files_.files, before);
   EXPECT_EQ(files_.Calls(Operation::kWrite), 0);

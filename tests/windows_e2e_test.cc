@@ -336,8 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                    std::filesystem::perms::others_write,
                                                std::filesystem::perm_options::remove);
                 },
-                "fifa.fat is marked read-only, so it cannot be replaced; right-click it, choose "
-                "Properties, untick Read-only, then run bigindex again. Nothing was changed."},
+                "fifa.fat is read-only, so it cannot be replaced; right-click it, choose "
+                "Properties, untick Read-only, then run bigindex again. Nothing was changed.",
+                false},  // the cure is each system's own
         Refused{
             "folder with no archive and no fifa.fat", [](const Path&) {},
             "data holds none of the archives zdata_01.big to zdata_98.big; give the game's data "

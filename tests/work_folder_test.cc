@@ -71,13 +71,13 @@ TEST(NoDataFolderFoundTest, NamesBothFoldersOrTheOneAndTheCure) {
   EXPECT_EQ(NoDataFolderFound(kProgram, kCurrent).what(),
             "Neither " + kShownProgram + ", the folder of bigindex, nor " + kShownCurrent +
                 ", the current folder, holds any of the archives zdata_01.big to zdata_98.big or "
-                "fifa.fat; give the game's data folder after bigindex (bigindex FOLDER), or put "
-                "bigindex in that folder and run it there.");
+                "fifa.fat; put bigindex in the game's data folder and run it there, or give that "
+                "folder after bigindex (bigindex FOLDER).");
   EXPECT_EQ(NoDataFolderFound(kCurrent, kCurrent).what(),
             kShownCurrent +
                 ", the folder of bigindex and the current folder, holds none of the archives "
-                "zdata_01.big to zdata_98.big, nor fifa.fat; give the game's data folder after "
-                "bigindex (bigindex FOLDER), or put bigindex in that folder and run it there.");
+                "zdata_01.big to zdata_98.big, nor fifa.fat; put bigindex in the game's data "
+                "folder and run it there, or give that folder after bigindex (bigindex FOLDER).");
 }
 
 // Answers with the folders it was given, one per dialog, then cancels.

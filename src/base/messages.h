@@ -75,7 +75,7 @@ enum class MessageKind {
     "{size} bytes for their {count} entries, more than the {limit} bytes it can hold.)")           \
   /* What a run would replace, checked before anything changes. */                                 \
   M(index_file_read_only, kError, "an index file is marked read-only",                             \
-    "{file} is marked read-only, so it cannot be replaced; right-click it, choose Properties, "    \
+    "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
     "untick Read-only, then run bigindex again.")                                                  \
   M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
     "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {file}), then "    \
@@ -152,7 +152,7 @@ enum class MessageKind {
   M(cannot_lock_folder, kError, "the folder cannot be held for this run",                          \
     "Cannot lock the folder {folder}: {reason}.")                                                  \
   M(cannot_flush_folder, kError, "the folder's renames cannot be made durable",                    \
-    "Cannot flush the folder {folder}: {reason}.")                                                 \
+    "Cannot save the changes in {folder} to the disk: {reason}.")                                  \
   M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {file}: {reason}.")   \
   M(cannot_open_for_writing, kError,                                                               \
     "an index file cannot be opened to see if it may be replaced",                                 \
@@ -169,7 +169,7 @@ enum class MessageKind {
     "Cannot write {file}: {reason}; if the disk is full, free some space, then run bigindex "      \
     "again.")                                                                                      \
   M(cannot_flush, kError, "a new index file cannot be flushed to the disk",                        \
-    "Cannot flush {file}: {reason}.")                                                              \
+    "Cannot save {file} to the disk: {reason}.")                                                   \
   M(cannot_close, kError, "a new index file cannot be closed", "Cannot close {file}: {reason}.")   \
   M(cannot_replace, kError, "an index file cannot be renamed into place",                          \
     "Cannot replace {file}: {reason}.")                                                            \
@@ -228,8 +228,8 @@ enum class MessageKind {
     "{archive} is incomplete: copy or download it again (entry {entry} needs {needed} bytes "      \
     "from byte {byte}, but the file ends {missing} bytes before their end).")                      \
   M(folder_not_flushed, kWarning, "every index file is new, but the folder could not be flushed",  \
-    "Cannot flush the folder {folder}: {reason}. Every index file is new and complete, but a "     \
-    "power cut now could undo some of the replacements.")                                          \
+    "Cannot save the changes in {folder} to the disk: {reason}. Every index file is new and "      \
+    "complete, but a power cut now could undo some of the replacements.")                          \
   M(virtual_store_copies, kWarning, "copies of the folder's files in Windows' VirtualStore",       \
     "Copies of this folder's files lie in {folder}: {files}; the game may read these copies "      \
     "instead of the data folder's own files; delete them (or move them into the data folder) "     \
