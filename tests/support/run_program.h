@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace bigindex::testing {
 
 struct ProgramResult {
@@ -19,6 +21,24 @@ struct ProgramResult {
 ProgramResult RunCommand(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          std::chrono::microseconds timeout = std::chrono::seconds(60));
+
+// A program started with stdin closed and its output dropped, left running
+// while a test goes on. It has a process group of its own, which is killed
+// (SIGKILL) when the object goes: whatever it started goes with it.
+class RunningProgram {
+ public:
+  RunningProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Whether it has not ended yet.
+  bool Running() const;
+
+ private:
+  TempFolder capture_;
+  int pid_;
+};
 
 // Runs bigindex with the arguments.
 ProgramResult RunBigindex(const std::vector<std::string>& arguments);
