@@ -243,7 +243,7 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "data",
-     .italian = {"Un'altra esecuzione di bigindex sta usando", "aspetta che finisca",
+     .italian = {"bigindex è già in esecuzione su", "aspetta che finisca",
                  kNothingChangedIt},
      .english = {"Another run of bigindex is using", "wait until it has finished",
                  kNothingChangedEn},
@@ -253,7 +253,7 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "--frobnicate",
-     .italian = {"non ha l'opzione", "elenca quelle che ha"},
+     .italian = {"non conosce l'opzione", "elenca quelle disponibili"},
      .english = {"has no option", "lists the ones it has"}},
     {.what = "help",
      .arguments = {"--help"},
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"usage error as JSON",
                nullptr,
                {"--json", "--frobnicate"},
-               {"non ha l'opzione"},
+               {"non conosce l'opzione"},
                {"has no option"}}),
     testing::CaseName<Report>);
 
