@@ -87,10 +87,10 @@ bool SkipDigits(const std::string& text, size_t& at) {
   return at > start;
 }
 
-// The number of the line "Time taken   N seconds." in text, or "".
-std::string ElapsedNumber(const std::string& text) {
-  const std::string start = "Time taken   ";
-  const std::string end = " seconds.";
+// The number of the line "Time taken   N seconds." in text (or the line of
+// another language, from start to end), or "".
+std::string ElapsedNumber(const std::string& text, const std::string& start = "Time taken   ",
+                          const std::string& end = " seconds.") {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with(start) && line.ends_with(end) && line.size() > start.size() + end.size())
@@ -262,7 +262,7 @@ TEST(WindowsEndToEndTest, AnItalianUserReadsTheElapsedTimeWithADecimalComma) {
   const testing::ScopedVariable italian("LC_ALL", "it_IT.UTF-8");
   const ProgramResult result = RunWindows({"--no-window", WindowsPath(work.path())});
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::string number = ElapsedNumber(result.out);
+  const std::string number = ElapsedNumber(result.out, "Tempo impiegato   ", " secondi.");
   size_t at = 0;
   EXPECT_TRUE(IsDecimal(number, at, ',', true) && at == number.size()) << result.out;
 }
