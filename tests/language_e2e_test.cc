@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/slot_names.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -170,11 +171,7 @@ void WriteFile(const Path& path, const std::vector<uint8_t>& bytes) {
 
 // Three archives: the folder of most cases.
 void WriteArchives(const Path& folder) {
-  for (const int slot : {1, 3, 12}) {
-    WriteFile(
-        folder / ("zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big"),
-        SampleArchive(slot));
-  }
+  for (const int slot : {1, 3, 12}) WriteFile(folder / ArchiveName(slot), SampleArchive(slot));
 }
 
 // The last entry's data end two bytes after the file.
