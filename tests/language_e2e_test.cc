@@ -347,6 +347,7 @@ TEST_P(MetTest, InThePlayersLanguage) {
   const auto& [c, setting] = GetParam();
   const InLanguage in(setting);
   if (const std::string why = in.WhyNot(setting); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyCannotHold(c.holder); !why.empty()) GTEST_SKIP() << why;
   const TempFolder work;
   const Path folder = work / "data";
   std::filesystem::create_directory(folder);
@@ -355,7 +356,6 @@ TEST_P(MetTest, InThePlayersLanguage) {
     c.prepare(folder);
     arguments.push_back(folder.string());
   }
-  if (const std::string why = WhyCannotHold(c.holder); !why.empty()) GTEST_SKIP() << why;
   const testing::FolderSnapshot before = Snapshot(folder);
   const std::optional<Holding> holding = Hold(c, folder, work / "held");
   const ProgramResult result = RunBigindex(arguments);
