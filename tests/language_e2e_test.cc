@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/slot_names.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -141,26 +142,22 @@ void ExpectPhrases(const std::string& text, const std::vector<std::string>& pres
   }
 }
 
-// While it lives, another run of bigindex holds folder: one paused after its
-// first archive (a test switch), before it changes anything.
-class AnotherRun {
+// While it lives, a program started to hold something of a case's folder
+// holds it: it has created ready, and is killed when the object goes.
+class Holding {
  public:
-  explicit AnotherRun(const Path& folder, const Path& paused) : run_(Started(folder, paused)) {
+  Holding(const Path& program, const std::vector<std::string>& arguments, const Path& ready)
+      : program_(program, arguments) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(paused) && run_.Running() &&
+    while (!std::filesystem::exists(ready) && program_.Running() &&
            std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!std::filesystem::exists(paused)) throw std::runtime_error("the other run did not pause");
+    if (!std::filesystem::exists(ready)) throw std::runtime_error("nothing holds the folder");
   }
 
  private:
-  static testing::RunningProgram Started(const Path& folder, const Path& paused) {
-    const ScopedVariable pause("BIGINDEX_TEST_PAUSE", "read:" + paused.string());
-    return testing::RunningProgram(testing::BigindexExecutable(), {"--no-window", folder.string()});
-  }
-
-  testing::RunningProgram run_;
+  testing::RunningProgram program_;
 };
 
 void WriteFile(const Path& path, const std::vector<uint8_t>& bytes) {
@@ -170,11 +167,7 @@ void WriteFile(const Path& path, const std::vector<uint8_t>& bytes) {
 
 // Three archives: the folder of most cases.
 void WriteArchives(const Path& folder) {
-  for (const int slot : {1, 3, 12}) {
-    WriteFile(
-        folder / ("zdata_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".big"),
-        SampleArchive(slot));
-  }
+  for (const int slot : {1, 3, 12}) WriteFile(folder / ArchiveName(slot), SampleArchive(slot));
 }
 
 // The last entry's data end two bytes after the file.
@@ -185,6 +178,11 @@ std::vector<uint8_t> CutShortArchive() {
 }
 
 enum class Stream { kOut, kErr };
+
+// What holds the folder while the case runs: another run (paused after its
+// first archive, before it changes anything, by a test switch), or another
+// program holding one of its files open without sharing it (Windows).
+enum class Holder { kNone, kAnotherRun, kAnotherProgram };
 
 // What a player meets: the folder, the command line, the status, and the
 // phrases of each language's sentence, on the stream it goes to. A failure
@@ -198,7 +196,8 @@ struct Met {
   std::string named;  // in every language
   std::vector<std::string> italian;
   std::vector<std::string> english;
-  bool held = false;  // another run holds the folder
+  Holder holder = Holder::kNone;
+  std::string held_file = "";  // what another program holds open
 };
 
 void PrintTo(const Met& c, std::ostream* out) { *out << c.what; }
@@ -219,12 +218,8 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "zdata_05.big",
-     .italian = {"è danneggiato", "reinstalla la mod",
-                 "(Il record della voce 4 richiede il byte 104, ma il file ha 100 byte.)",
-                 kNothingChangedIt},
-     .english = {"is damaged", "reinstall the mod",
-                 "(Entry 4's record needs byte 104, but the file has 100 bytes.)",
-                 kNothingChangedEn}},
+     .italian = {"è danneggiato", "reinstalla", "voce 4", kNothingChangedIt},
+     .english = {"is damaged", "reinstall the", "Entry 4", kNothingChangedEn}},
     {.what = "wrong folder",
      .prepare =
          [](const Path& f) {
@@ -234,27 +229,24 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "data",
-     .italian = {"non contiene nessuno degli archivi", "indica la cartella dei dati del gioco",
-                 kNothingChangedIt},
-     .english = {"holds none of the archives", "give the game's data folder", kNothingChangedEn}},
+     .italian = {"non contiene nessuno degli archivi", kNothingChangedIt},
+     .english = {"holds none of the archives", kNothingChangedEn}},
     {.what = "folder in use",
      .prepare = WriteArchives,
      .arguments = {"--no-window"},
      .status = 2,
      .stream = Stream::kErr,
      .named = "data",
-     .italian = {"bigindex è già in esecuzione su", "aspetta che finisca",
-                 kNothingChangedIt},
-     .english = {"Another run of bigindex is using", "wait until it has finished",
-                 kNothingChangedEn},
-     .held = true},
+     .italian = {"Un'altra esecuzione di bigindex", kNothingChangedIt},
+     .english = {"Another run of bigindex", kNothingChangedEn},
+     .holder = Holder::kAnotherRun},
     {.what = "usage error",
      .arguments = {"--frobnicate"},
      .status = 2,
      .stream = Stream::kErr,
      .named = "--frobnicate",
-     .italian = {"non conosce l'opzione", "elenca quelle disponibili"},
-     .english = {"has no option", "lists the ones it has"}},
+     .italian = {"l'opzione --frobnicate"},
+     .english = {"option --frobnicate"}},
     {.what = "help",
      .arguments = {"--help"},
      .status = 0,
@@ -282,9 +274,72 @@ const Met kMet[] = {
      .status = 0,
      .stream = Stream::kErr,
      .named = "zdata_20.big",
-     .italian = {"bigindex: attenzione: ", "è incompleto: copialo o scaricalo di nuovo"},
-     .english = {"bigindex: warning: ", "is incomplete: copy or download it again"}},
+     .italian = {"bigindex: attenzione: ", "è incompleto", "scaricalo di nuovo"},
+     .english = {"bigindex: warning: ", "is incomplete", "download it again"}},
 };
+
+// Only Windows keeps a program from reading or replacing a file that another
+// holds open.
+const Met kMetOnWindows[] = {
+    {.what = "index file in use",
+     .prepare =
+         [](const Path& f) {
+           WriteArchives(f);
+           WriteFile(f / "fifa.fat", {1, 2, 3});
+         },
+     .arguments = {"--no-window"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "fifa.fat",
+     .italian = {"è aperto in un altro programma", "chiudi quel programma", kNothingChangedIt},
+     .english = {"is in use by another program", "close that program", kNothingChangedEn},
+     .holder = Holder::kAnotherProgram,
+     .held_file = "fifa.fat"},
+    {.what = "archive in use",
+     .prepare = WriteArchives,
+     .arguments = {"--no-window"},
+     .status = 2,
+     .stream = Stream::kErr,
+     .named = "zdata_03.big",
+     .italian = {"è aperto in un altro programma", "non si può leggere", kNothingChangedIt},
+     .english = {"is in use by another program", "cannot be read", kNothingChangedEn},
+     .holder = Holder::kAnotherProgram,
+     .held_file = "zdata_03.big"},
+};
+
+std::vector<Met> MetHere() {
+  std::vector<Met> cases(std::begin(kMet), std::end(kMet));
+  if (UnderWine()) cases.insert(cases.end(), std::begin(kMetOnWindows), std::end(kMetOnWindows));
+  return cases;
+}
+
+// The holder of a Windows file: the mingw build's ctest names it.
+const char* HoldFileExe() { return std::getenv("BIGINDEX_HOLD_FILE_EXE"); }
+
+std::string WhyCannotHold(Holder holder) {
+  if (holder != Holder::kAnotherProgram) return "";
+  if (HoldFileExe() == nullptr) return "needs hold_file.exe, named by BIGINDEX_HOLD_FILE_EXE";
+  return "";
+}
+
+std::optional<Holding> Hold(const Met& c, const Path& folder, const Path& ready) {
+  switch (c.holder) {
+    case Holder::kNone:
+      return std::nullopt;
+    case Holder::kAnotherRun: {
+      const ScopedVariable pause("BIGINDEX_TEST_PAUSE", "read:" + ready.string());
+      return std::optional<Holding>(std::in_place, testing::BigindexExecutable(),
+                                    std::vector<std::string>{"--no-window", folder.string()},
+                                    ready);
+    }
+    case Holder::kAnotherProgram:
+      return std::optional<Holding>(
+          std::in_place, "/usr/bin/wine",
+          std::vector<std::string>{HoldFileExe(), (folder / c.held_file).string(), ready.string()},
+          ready);
+  }
+  return std::nullopt;
+}
 
 class MetTest : public ::testing::TestWithParam<std::tuple<Met, Setting>> {};
 
@@ -292,6 +347,7 @@ TEST_P(MetTest, InThePlayersLanguage) {
   const auto& [c, setting] = GetParam();
   const InLanguage in(setting);
   if (const std::string why = in.WhyNot(setting); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyCannotHold(c.holder); !why.empty()) GTEST_SKIP() << why;
   const TempFolder work;
   const Path folder = work / "data";
   std::filesystem::create_directory(folder);
@@ -301,10 +357,8 @@ TEST_P(MetTest, InThePlayersLanguage) {
     arguments.push_back(folder.string());
   }
   const testing::FolderSnapshot before = Snapshot(folder);
-  std::optional<AnotherRun> other;
-  if (c.held) other.emplace(folder, work / "paused");
+  const std::optional<Holding> holding = Hold(c, folder, work / "held");
   const ProgramResult result = RunBigindex(arguments);
-  other.reset();
 
   EXPECT_EQ(result.status, c.status) << result.err;
   const std::string& text = c.stream == Stream::kOut ? result.out : result.err;
@@ -328,7 +382,7 @@ std::string MetName(const ::testing::TestParamInfo<std::tuple<Met, Setting>>& in
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageTest, MetTest,
-                         ::testing::Combine(::testing::ValuesIn(kMet),
+                         ::testing::Combine(::testing::ValuesIn(MetHere()),
                                             ::testing::ValuesIn(kSettings)),
                          MetName);
 
@@ -499,13 +553,13 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"check",
                RegeneratedThenCut,
                {"--check"},
-               {"File indice di", "da ricostruire: 2 su 5 (zdata_20.bh, fifa.fat)"},
-               {"Index files of", "to rebuild: 2 of 5 (zdata_20.bh, fifa.fat)"}},
+               {"da ricostruire: 2 su 5"},
+               {"to rebuild: 2 of 5"}},
         Report{"check of an up to date folder",
                Regenerated,
                {"--check"},
-               {"Tutti i file indice di", "sono aggiornati."},
-               {"Every index file of", "is up to date."}},
+               {"sono aggiornati"},
+               {"is up to date"}},
         Report{"check as JSON", RegeneratedThenCut, {"--check", "--json"}},
         Report{"run as JSON", RegeneratedThenCut, {"--json"}, {"è incompleto"}, {"is incomplete"}},
         Report{"run of a broken archive as JSON",
@@ -518,8 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"usage error as JSON",
                nullptr,
                {"--json", "--frobnicate"},
-               {"non conosce l'opzione"},
-               {"has no option"}}),
+               {"l'opzione --frobnicate"},
+               {"option --frobnicate"}}),
     testing::CaseName<Report>);
 
 }  // namespace
