@@ -213,6 +213,25 @@ TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
   EXPECT_EQ(files_.files[FatPath(store)], std::vector<uint8_t>{1});
 }
 
+// Once the renames are done every index file is new, whatever fails after
+// them: the VirtualStore that cannot be looked at is a warning of a run that
+// succeeded, not a failure.
+TEST_F(RunTest, AFailureAfterTheRenamesIsAWarningOfARunThatSucceeded) {
+  const std::filesystem::path store = "/store/data";
+  files_.unexaminable.insert(ArchivePath(store, 1));
+  const RunOutcome outcome = StartRun(files_, kFolder, progress_, store);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_FALSE(outcome.failure);
+  ASSERT_EQ(outcome.summary.warnings.size(), 1u);
+  EXPECT_EQ(outcome.summary.warnings[0].code, MessageCode::failed_after_the_renames);
+  EXPECT_EQ(progress_.warnings,
+            std::vector<std::string>{"Cannot examine " + DisplayPath(ArchivePath(store, 1)) +
+                                     ": Access is denied; every index file is new and complete "
+                                     "all the same."});
+  EXPECT_EQ(progress_.completion.rfind("The fat and bh files were rebuilt successfully!!!", 0), 0u);
+  EXPECT_NE(files_.files.at(FatPath(kFolder)), (std::vector<uint8_t>{8, 8}));
+}
+
 // What the JSON document is made of: the archives read, the files written,
 // and each warning as data, in the order shown, the VirtualStore's last.
 TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {

@@ -250,6 +250,9 @@ enum class MessageKind {
     "every index file is new, but the completion message could not be written",                    \
     "The completion message cannot be written to the standard output ({reason}); every index "     \
     "file is new.")                                                                                \
+  M(failed_after_the_renames, kWarning,                                                            \
+    "every index file is new, but a look at the folder after the renames failed",                  \
+    "{reason}; every index file is new and complete all the same.")                                \
   /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
   M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
     "{file} has no archive {archive} beside it")                                                   \

@@ -92,6 +92,18 @@ std::string FailureText(const Message& failure) {
   return Localized(TextCode::nothing_changed, {.reason = sentence});
 }
 
+std::string AsReason(std::string sentence) {
+  if (sentence.ends_with('.')) sentence.pop_back();
+  return sentence;
+}
+
+Message BecauseOf(MessageCode code, const Message& cause) {
+  Message message{code, cause.fields};
+  message.fields.reason = AsReason(Render(cause));
+  message.fields.local_reason = AsReason(Localized(cause));
+  return message;
+}
+
 std::string Localized(TextCode code, const MessageFields& fields) {
   return FillIn(Pattern(CodeName(code), English(code)), fields);
 }

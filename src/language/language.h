@@ -32,6 +32,13 @@ std::string Localized(const Message& message);
 // the folder. Programs get Render's sentence alone.
 std::string FailureText(const Message& failure);
 
+// A sentence standing as another's reason: without its full stop.
+std::string AsReason(std::string sentence);
+
+// A message of code whose reason is cause's sentence: in English for
+// programs, and in the current language for people.
+Message BecauseOf(MessageCode code, const Message& cause);
+
 // A text in the current language, its {field}s filled from fields.
 std::string Localized(TextCode code, const MessageFields& fields = {});
 

@@ -25,11 +25,6 @@ void RemoveBeside(FileSystem& files, const std::vector<IndexImage>& images,
   }
 }
 
-std::string WithoutFullStop(std::string sentence) {
-  if (sentence.ends_with('.')) sentence.pop_back();
-  return sentence;
-}
-
 std::string FileName(const IndexImage& image) { return DisplayPath(image.path.filename()); }
 
 // "a, b, c".
@@ -39,21 +34,13 @@ std::string NameList(const std::vector<std::string>& names) {
   return text;
 }
 
-// The failed rename's message, as the reason of the one that says what
-// became of the folder.
-Message AfterFailure(MessageCode code, const Error& failure) {
-  Message message{code, failure.message().fields};
-  message.fields.reason = WithoutFullStop(failure.what());
-  message.fields.local_reason = WithoutFullStop(Localized(failure.message()));
-  return message;
-}
-
 // Puts back what the renames before images[failed] replaced: each kept copy
 // over its file, and a file that had none removed. Returns the message for
 // the failed rename, whose error is failure.
 Message PutBack(FileSystem& files, const std::vector<IndexImage>& images, std::vector<bool>& kept,
                 size_t failed, const Error& failure) {
-  if (failed == 0) return AfterFailure(MessageCode::replace_failed_nothing_replaced, failure);
+  if (failed == 0)
+    return BecauseOf(MessageCode::replace_failed_nothing_replaced, failure.message());
   std::vector<std::string> put_back;
   std::vector<std::string> left_new;
   std::string restore_failure;
@@ -68,17 +55,17 @@ Message PutBack(FileSystem& files, const std::vector<IndexImage>& images, std::v
       put_back.push_back(FileName(images[i]));
     } catch (const Error& error) {
       left_new.push_back(FileName(images[i]));
-      if (restore_failure.empty()) restore_failure = WithoutFullStop(error.what());
+      if (restore_failure.empty()) restore_failure = AsReason(error.what());
     }
   }
   if (left_new.empty()) {
-    Message message = AfterFailure(MessageCode::replace_failed_put_back, failure);
+    Message message = BecauseOf(MessageCode::replace_failed_put_back, failure.message());
     message.fields.files = put_back;
     return message;
   }
   std::vector<std::string> old = put_back;
   for (size_t i = failed; i < images.size(); ++i) old.push_back(FileName(images[i]));
-  Message message = AfterFailure(MessageCode::replace_failed_not_put_back, failure);
+  Message message = BecauseOf(MessageCode::replace_failed_not_put_back, failure.message());
   message.fields.state = restore_failure;
   message.fields.files = left_new;
   message.fields.names = NameList(old);
@@ -144,7 +131,7 @@ std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
     try {
       files.Remove(KeptPath(images[i].path));
     } catch (const Error& error) {
-      warnings.push_back(AfterFailure(MessageCode::old_copy_left, error));
+      warnings.push_back(BecauseOf(MessageCode::old_copy_left, error.message()));
     }
   }
   return warnings;

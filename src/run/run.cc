@@ -122,9 +122,15 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   RecordFiles(reading, catalogue, summary);
   summary.seconds = elapsed.count();
   std::string message = CompletionMessage(float(elapsed.count()), DecimalSeparator());
-  if (std::optional<Message> shadows = ShadowWarning(files, virtual_store)) {
-    message += "\r\r" + Localized(*shadows);
-    summary.warnings.push_back(std::move(*shadows));
+  // The set is complete, so a failure from here on undoes nothing: it is a
+  // warning of a run that succeeded.
+  try {
+    if (std::optional<Message> shadows = ShadowWarning(files, virtual_store)) {
+      message += "\r\r" + Localized(*shadows);
+      summary.warnings.push_back(std::move(*shadows));
+    }
+  } catch (const Error& error) {
+    warn(BecauseOf(MessageCode::failed_after_the_renames, error.message()));
   }
   progress.ShowCompletion(message);
 }

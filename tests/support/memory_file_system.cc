@@ -63,6 +63,10 @@ class MemoryFileSystem::Hold final : public FolderHold {
 };
 
 PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
+  if (unexaminable.contains(path)) {
+    throw Error(MessageCode::cannot_examine,
+                {.file = DisplayPath(path), .system_error = 5, .reason = "Access is denied"});
+  }
   if (folders.contains(path)) return PathKind::kFolder;
   return files.contains(path) ? PathKind::kFile : PathKind::kMissing;
 }
