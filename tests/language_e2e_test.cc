@@ -10,13 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -388,6 +389,24 @@ INSTANTIATE_TEST_SUITE_P(LanguageTest, MetTest,
 
 class SettingTest : public ::testing::TestWithParam<Setting> {};
 
+// Digits, then the separator and digits, then an exponent, the last two
+// each if there: the seconds as the completion message writes them.
+bool IsSeconds(std::string_view text, char separator) {
+  size_t at = 0;
+  const auto digits = [&] {
+    const size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at > start;
+  };
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == separator && (++at, !digits())) return false;
+  if (at < text.size() && text[at] == 'E') {
+    if (++at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
+}
+
 // The completion message exactly, the seconds as the locale writes numbers.
 TEST_P(SettingTest, TheCompletionMessageIsExact) {
   const Setting& setting = GetParam();
@@ -398,15 +417,17 @@ TEST_P(SettingTest, TheCompletionMessageIsExact) {
   const ProgramResult result = testing::RunBigindexIn(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  const std::string separator = setting.decimal_separator == '.' ? "[.]" : ",";
-  const std::string seconds = "[0-9]+(" + separator + "[0-9]+)?(E[-+][0-9]+)?";
-  const std::string expected =
-      setting.speaks == Speaks::kItalian
-          ? "Rigenerazione fat e bh completata con successo!!!\nTempo impiegato   " + seconds +
-                " secondi[.]\n"
-          : "The fat and bh files were rebuilt successfully!!!\nTime taken   " + seconds +
-                " seconds[.]\n";
-  EXPECT_TRUE(std::regex_match(result.out, std::regex(expected))) << result.out;
+  const bool italian = setting.speaks == Speaks::kItalian;
+  const std::string done = italian ? "Rigenerazione fat e bh completata con successo!!!\n"
+                                   : "The fat and bh files were rebuilt successfully!!!\n";
+  const std::string before = italian ? "Tempo impiegato   " : "Time taken   ";
+  const std::string after = italian ? " secondi.\n" : " seconds.\n";
+  const std::string& out = result.out;
+  ASSERT_TRUE(out.starts_with(done + before) && out.ends_with(after)) << out;
+  const size_t from = done.size() + before.size();
+  EXPECT_TRUE(
+      IsSeconds(out.substr(from, out.size() - after.size() - from), setting.decimal_separator))
+      << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageTest, SettingTest, ::testing::ValuesIn(kSettings),
@@ -491,7 +512,12 @@ class ReportTest : public ::testing::TestWithParam<Report> {};
 
 // A run's document gives the seconds it took, which no two runs share.
 std::string WithoutSeconds(const std::string& document) {
-  return std::regex_replace(document, std::regex(R"("seconds":[-+.0-9eE]+)"), R"("seconds":0)");
+  const std::string key = "\"seconds\":";
+  const size_t at = document.find(key);
+  if (at == std::string::npos) return document;
+  const size_t number = at + key.size();
+  const size_t end = document.find_first_not_of("-+.0123456789eE", number);
+  return document.substr(0, number) + "0" + document.substr(std::min(end, document.size()));
 }
 
 struct Answer {
