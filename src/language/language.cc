@@ -10,7 +10,6 @@ namespace bigindex {
 namespace {
 
 struct Current {
-  std::string language;
   std::optional<Translations> translations;
 };
 
@@ -70,14 +69,11 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred) {
 
 void UseLanguage(std::string_view language) {
   Current& current = CurrentSettings();
-  current.language = language;
   current.translations.reset();
   if (const BuiltInCatalogue* catalogue = CatalogueOf(language))
     current.translations = Translations::FromMo(catalogue->mo);
   UseLanguageForSystemReasons(current.translations ? language : "");
 }
-
-std::string_view CurrentLanguage() { return CurrentSettings().language; }
 
 std::string Localized(const Message& message) {
   MessageFields fields = message.fields;

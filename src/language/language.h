@@ -22,7 +22,6 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred);
 // From now on, texts and messages for people are in language (a name that
 // ChooseLanguage gives), and so are the system's reasons where it has them.
 void UseLanguage(std::string_view language);
-std::string_view CurrentLanguage();
 
 // A message's sentence in the current language.
 std::string Localized(const Message& message);

@@ -12,22 +12,6 @@ namespace {
 // The language that the system's reasons are given in beside English; 0 for none.
 LANGID reasons_language = 0;
 
-// The system's sentence for error in language, or "" where it has none.
-std::string ErrorTextIn(unsigned long error, LANGID language) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0 || buffer == nullptr) return "";
-  std::wstring text(buffer, length);
-  ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                           text.back() == L'.')) {
-    text.pop_back();
-  }
-  return Utf8FromWide(text);
-}
-
 }  // namespace
 
 std::vector<std::string> PreferredLanguages() {
@@ -53,23 +37,6 @@ MessageFields ErrnoFields(MessageFields fields, int error) {
   return fields;
 }
 
-// English where Windows has it, else in the system's own language, which a
-// Windows without English gives alone.
-std::string WindowsErrorText(unsigned long error) {
-  std::string text = ErrorTextIn(error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-  if (text.empty()) text = ErrorTextIn(error, 0);
-  if (text.empty()) text = "Windows error " + std::to_string(error);
-  return text;
-}
-
-MessageFields WindowsErrorFields(MessageFields fields, unsigned long error) {
-  fields.system_error = error;
-  fields.reason = WindowsErrorText(error);
-  if (reasons_language != 0) {
-    std::string local = ErrorTextIn(error, reasons_language);
-    if (local != fields.reason) fields.local_reason = std::move(local);
-  }
-  return fields;
-}
+unsigned short ReasonsLanguage() { return reasons_language; }
 
 }  // namespace bigindex

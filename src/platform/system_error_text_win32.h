@@ -16,6 +16,10 @@ std::string WindowsErrorText(unsigned long error);
 // and, where Windows has it, in the user's language.
 MessageFields WindowsErrorFields(MessageFields fields, unsigned long error);
 
+// The language that a refusal's second reason is asked for in (see
+// UseLanguageForSystemReasons): a LANGID, 0 for none.
+unsigned short ReasonsLanguage();
+
 // The refusal named by code of path: "Cannot <doing> <path>: <the system's
 // reason>.", with the system's number.
 Message SystemErrorMessage(MessageCode code, const std::filesystem::path& path,
