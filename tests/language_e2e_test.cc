@@ -461,10 +461,17 @@ std::optional<SystemReason> SystemReasonHere(const TempFolder& folder, std::stri
   WriteArchives(folder.path());
   ::chmod(folder.path().c_str(), 0777);
   ::chmod((folder / "zdata_03.big").c_str(), 0);
-  return SystemReason{[root, &folder](std::vector<std::string> arguments) {
+  // Nobody may not look into every build's folder (a clone in a folder of
+  // mode 0700, say), where the locales are: a copy of them in the data folder.
+  const Path& compiled = testing::CompiledTestLocales().folder;
+  const Path locales = folder / "locales";
+  if (root && !compiled.empty())
+    std::filesystem::copy(compiled, locales, std::filesystem::copy_options::recursive);
+  return SystemReason{[root, &folder, locales](std::vector<std::string> arguments) {
                         arguments.push_back(folder.path().string());
-                        return root ? testing::RunBigindexAsNobody(arguments)
-                                    : RunBigindex(arguments);
+                        if (!root) return RunBigindex(arguments);
+                        const ScopedVariable path("LOCPATH", locales.string());
+                        return testing::RunBigindexAsNobody(arguments);
                       },
                       "zdata_03.big", "Permesso negato", "Permission denied"};
 }
