@@ -471,6 +471,8 @@ std::optional<SystemReason> SystemReasonHere(const TempFolder& folder, std::stri
                         arguments.push_back(folder.path().string());
                         if (!root) return RunBigindex(arguments);
                         const ScopedVariable path("LOCPATH", locales.string());
+                        // Nor the sanitizer's suppressions: this run is no leak check.
+                        const ScopedVariable leaks("LSAN_OPTIONS", "detect_leaks=0");
                         return testing::RunBigindexAsNobody(arguments);
                       },
                       "zdata_03.big", "Permesso negato", "Permission denied"};
