@@ -82,8 +82,9 @@ void CheckComparison(bigindex::IndexKind kind, const std::vector<uint8_t>& image
 void CheckArchive(const InputFile& file, std::optional<std::span<const uint8_t>> on_disk) {
   bigindex::ArchiveCatalogue catalogue;
   bigindex::InitCatalogue(catalogue);
+  bigindex::ReadBuffers buffers;
   try {
-    bigindex::ReadBig(file, kName, catalogue, kSlot);
+    bigindex::ReadBig(file, kName, catalogue, kSlot, buffers);
   } catch (const bigindex::Error& error) {
     const std::string_view message = error.what();
     Require(message.starts_with(kName) && message.size() > kName.size() + 2);

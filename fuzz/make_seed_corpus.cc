@@ -29,7 +29,9 @@ std::pair<Bytes, Bytes> IndexImages(const Bytes& archive) {
   constexpr int kFuzzedSlot = 98;
   bigindex::ArchiveCatalogue catalogue;
   bigindex::InitCatalogue(catalogue);
-  bigindex::ReadBig(bigindex::testing::MemoryFile(archive), "seed", catalogue, kFuzzedSlot);
+  bigindex::ReadBuffers buffers;
+  bigindex::ReadBig(bigindex::testing::MemoryFile(archive), "seed", catalogue, kFuzzedSlot,
+                    buffers);
   return {bigindex::WriteBh(catalogue, kFuzzedSlot), bigindex::WriteFat(catalogue)};
 }
 

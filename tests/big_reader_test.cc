@@ -22,7 +22,7 @@ class BigReaderTest : public ::testing::Test {
   BigReaderTest() { InitCatalogue(catalogue_); }
 
   void Read(std::vector<uint8_t> bytes) {
-    ReadBig(MemoryFile(std::move(bytes)), "zdata_07.big", catalogue_, kSlot);
+    ReadBig(MemoryFile(std::move(bytes)), "zdata_07.big", catalogue_, kSlot, buffers_);
   }
 
   // The message of the Error that reading bytes throws, or "" if none.
@@ -38,6 +38,7 @@ class BigReaderTest : public ::testing::Test {
   const CatalogueEntry& Entry(int32_t n) const { return catalogue_.Entry(kSlot, n); }
 
   ArchiveCatalogue catalogue_;
+  ReadBuffers buffers_;  // kept from archive to archive, as the run keeps them
 };
 
 TEST_F(BigReaderTest, DecodesRecordsPackedOneAfterAnother) {
@@ -100,7 +101,7 @@ TEST_F(BigReaderTest, ASmallerArchiveAfterALargerOneLeavesItWhole) {
   Read(large.Build());
   ArchiveBuilder smaller;
   for (int i = 0; i < 250; ++i) smaller.Add("e", {1, 2});
-  ReadBig(MemoryFile(smaller.Build()), "zdata_08.big", catalogue_, 8);
+  ReadBig(MemoryFile(smaller.Build()), "zdata_08.big", catalogue_, 8, buffers_);
   EXPECT_EQ(catalogue_.EntryCount[8], 250);
   EXPECT_EQ(catalogue_.EntryCount[kSlot], 300);
   EXPECT_EQ(Entry(300).EntryName, "e299");
@@ -113,7 +114,7 @@ TEST_F(BigReaderTest, ReadsOnlyTheDirectoryAndTheSignatures) {
       .Add("packed", CompressedData(9, 1 << 20));
   std::vector<uint8_t> bytes = builder.Build();
   MemoryFile file(bytes);
-  ReadBig(file, "zdata_07.big", catalogue_, kSlot);
+  ReadBig(file, "zdata_07.big", catalogue_, kSlot, buffers_);
   EXPECT_TRUE(catalogue_.Entry(kSlot, 2).Compressed);
   EXPECT_LT(file.BytesRead(), 200u);
 }
@@ -126,7 +127,7 @@ TEST_F(BigReaderTest, ReadsADirectoryOfUsualNamesInFewReads) {
     builder.Add("data/sceneassets/kits/item_" + std::to_string(i) + ".fsh", {});
   }
   MemoryFile file(builder.Build());  // a directory of about 88 KB; empty entries are not examined
-  ReadBig(file, "zdata_07.big", catalogue_, kSlot);
+  ReadBig(file, "zdata_07.big", catalogue_, kSlot, buffers_);
   EXPECT_EQ(catalogue_.EntryCount[kSlot], 2000);
   EXPECT_LE(file.Waits(), 4);  // the count, then windows, each read in pieces at once
 }
@@ -151,8 +152,9 @@ SignatureReads ReadSignaturesOf(int entries, size_t data_bytes) {
   MemoryFile with(builder.Build());
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
-  ReadBig(without, "zdata_07.big", catalogue, kSlot);
-  ReadBig(with, "zdata_07.big", catalogue, kSlot);
+  ReadBuffers buffers;
+  ReadBig(without, "zdata_07.big", catalogue, kSlot, buffers);
+  ReadBig(with, "zdata_07.big", catalogue, kSlot, buffers);
   for (int i = 0; i < entries; ++i) EXPECT_EQ(catalogue.Entry(kSlot, i + 1).Compressed, i % 3 == 0);
   return {with.Reads() - without.Reads(), with.Waits() - without.Waits(),
           with.BytesRead() - without.BytesRead()};

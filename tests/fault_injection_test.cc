@@ -46,7 +46,7 @@ void Populate(const TempFolder& folder) {
 
 int RunWith(std::shared_ptr<PosixCalls> calls, const TempFolder& folder, Progress& progress) {
   const std::unique_ptr<FileSystem> files = NewPosixFileSystem(std::move(calls));
-  return Form_Load(*files, folder.path(), progress);
+  return StartRun(*files, folder.path(), progress).status;
 }
 
 // The calls, reading through io_uring where the system allows it, or with
@@ -109,7 +109,7 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
           coded.code == MessageCode::folder_not_flushed || coded.code == MessageCode::old_copy_left,
           all_replaced)
           << message;
-      EXPECT_NE(coded.code, MessageCode::unclassified) << message;
+      EXPECT_NE(coded.code, MessageCode::internal_failure) << message;
       EXPECT_EQ(coded.fields.system_error, uint64_t(FailingPosixCalls::FailureErrno(kind)))
           << message;
 

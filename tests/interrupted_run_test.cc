@@ -3,7 +3,8 @@
 // one table of what the user sees (status, the sentences verbatim) and what
 // the folder is left as, either exactly as it was or complete, with no
 // temporary file or kept copy either way. A signal lands at a moment made
-// certain by BIGINDEX_TEST_PAUSE: the program waits there until it comes.
+// certain by BIGINDEX_TEST_PAUSE, which the tests' build of the program
+// (tests/testable/) waits at until it comes.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ namespace bigindex {
 namespace {
 
 using testing::BigindexExecutable;
+using testing::TestableExecutable;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
 using testing::ReadFileBytes;
@@ -130,7 +132,8 @@ ProgramResult Start(const Launch& launch, const TempFolder& folder) {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> words = {"/bin/sh", "-c", launch.command, BigindexExecutable().string(),
+  const std::filesystem::path program = launch.pause ? TestableExecutable() : BigindexExecutable();
+  std::vector<std::string> words = {"/bin/sh", "-c", launch.command, program.string(),
                                     folder.path().string()};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -115,7 +115,7 @@ CASES = {
         "missing member": [remove(["notes"]), remove(["notes", 1, "entries"]),
                            remove(["index_files", 1, "text"])],
     }, {
-        "unknown code": [assign(["error_code"], "unclassified")],
+        "unknown code": [assign(["error_code"], "no_such_code")],
         "missing member": [remove(["error_code"])],
         "wrong type": [assign(["error"], None)],
         "unknown member": [assign(["index_files"], [])],

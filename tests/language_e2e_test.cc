@@ -329,7 +329,7 @@ std::optional<Holding> Hold(const Met& c, const Path& folder, const Path& ready)
       return std::nullopt;
     case Holder::kAnotherRun: {
       const ScopedVariable pause("BIGINDEX_TEST_PAUSE", "read:" + ready.string());
-      return std::optional<Holding>(std::in_place, testing::BigindexExecutable(),
+      return std::optional<Holding>(std::in_place, testing::TestableExecutable(),
                                     std::vector<std::string>{"--no-window", folder.string()},
                                     ready);
     }

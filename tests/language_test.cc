@@ -58,7 +58,7 @@ std::set<std::string> Placeholders(std::string_view text) {
 // English only where the English is no words of its own; another language
 // may start with part of them.
 TEST(LanguageTest, EachCatalogueKeepsTheFieldsAndTheItalianHasEveryText) {
-  const std::set<std::string> may_be_copies = {"unclassified", "title_information"};
+  const std::set<std::string> may_be_copies = {"title_information"};
   bool italian_seen = false;
   for (const BuiltInCatalogue& catalogue : BuiltInCatalogues()) {
     const std::optional<Translations> translations = Translations::FromMo(catalogue.mo);

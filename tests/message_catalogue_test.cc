@@ -32,8 +32,7 @@ Names Enum(const nlohmann::json& values) { return values.get<Names>(); }
 Names Codes(MessageKind kind) {
   Names codes;
   for (const MessageCode code : AllMessageCodes()) {
-    if (KindOf(code) == kind && code != MessageCode::unclassified)
-      codes.insert(std::string(CodeName(code)));
+    if (KindOf(code) == kind) codes.insert(std::string(CodeName(code)));
   }
   return codes;
 }
@@ -113,7 +112,6 @@ TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
 TEST(MessageCatalogueTest, TheReadmeGivesEveryCodeItsMeaning) {
   const std::string readme = SourceText("README.md");
   for (const MessageCode code : AllMessageCodes()) {
-    if (code == MessageCode::unclassified) continue;
     const std::string line =
         "- `" + std::string(CodeName(code)) + "`: " + std::string(Meaning(code));
     EXPECT_NE(readme.find(line), std::string::npos) << line;
@@ -144,7 +142,6 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
         {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
        "Cannot write /d/fifa.fat: Too big; if the disk is full, free some space, then run bigindex "
        "again."},
-      {{MessageCode::unclassified, {.reason = "A sentence of its own."}}, "A sentence of its own."},
   };
   for (const Case& c : cases) EXPECT_EQ(Render(c.message), c.sentence);
 }

@@ -43,7 +43,7 @@ Outcome RunWithRetries(MemoryFileSystem& files) {
   Outcome outcome;
   RetryingFileSystem retrying(files, [&](milliseconds wait) { outcome.waits.push_back(wait); });
   RecordingProgress progress;
-  outcome.status = Form_Load(retrying, kFolder, progress);
+  outcome.status = StartRun(retrying, kFolder, progress).status;
   outcome.error = progress.error;
   return outcome;
 }

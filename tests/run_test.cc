@@ -54,7 +54,8 @@ TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
   const std::string no_entry = std::make_error_code(std::errc::no_such_file_or_directory).message();
   const Case cases[] = {
       {[] { return kOutOfDate; }, kOutOfDate, ""},
-      {[]() -> int { throw Error("Cannot read x: broken."); }, kFailure, "Cannot read x: broken."},
+      {[]() -> int { throw Error(MessageCode::cannot_read, {.file = "x", .reason = "broken"}); },
+       kFailure, "Cannot read x: broken."},
       {[]() -> int { throw std::bad_alloc(); }, kFailure,
        "There is not enough memory for the archives of this folder; close other programs, then "
        "run bigindex again."},
@@ -85,7 +86,7 @@ class RunTest : public ::testing::Test {
     files_.files[FatPath(kFolder)] = {8, 8};
   }
 
-  int Run() { return Form_Load(files_, kFolder, progress_); }
+  int Run() { return StartRun(files_, kFolder, progress_).status; }
 
   const std::filesystem::path kFolder = "/data";
   MemoryFileSystem files_;
@@ -199,12 +200,12 @@ TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
 
 TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
   const std::filesystem::path store = "/store/data";
-  EXPECT_EQ(Form_Load(files_, kFolder, progress_, store), 0);
+  EXPECT_EQ(StartRun(files_, kFolder, progress_, store).status, 0);
   EXPECT_EQ(progress_.completion.find("Copies"), std::string::npos);  // none yet
 
   files_.files[FatPath(store)] = {1};
   files_.files[BhPath(store, 12)] = {2};
-  EXPECT_EQ(Form_Load(files_, kFolder, progress_, store), 0);
+  EXPECT_EQ(StartRun(files_, kFolder, progress_, store).status, 0);
   const std::string warning = "\r\rCopies of this folder's files lie in " + DisplayPath(store) +
                               ": zdata_12.bh, fifa.fat; the game may read these copies instead "
                               "of the data folder's own files; delete them (or move them into "

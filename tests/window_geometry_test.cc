@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "display/layout.h"
+#include "support/caption_band.h"
 
 namespace bigindex {
 namespace {
+
+using testing::CaptionBand;
 
 void ExpectRect(const PixelRect& rect, int left, int top, int width, int height) {
   EXPECT_EQ(rect.left, left);

@@ -22,6 +22,7 @@
 
 #include "display/layout.h"
 #include "display/window_geometry.h"
+#include "support/caption_band.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
   const float fill_twips = float((archives + 1) * step);
   const PixelRect fill = bigindex::FillRect(fill_twips, dpi);
   expected.part.assign(expected.image.pixels.size(), kBackground);
-  const PixelRect band = bigindex::CaptionBand(dpi);
+  const PixelRect band = bigindex::testing::CaptionBand(dpi);
   if (caption) expected.Fill(band, {}, kCaption);
   expected.Outline(bigindex::TrackRect(dpi), kOutline, "track outline");
   expected.Fill(fill, kBlue, "fill");

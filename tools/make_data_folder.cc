@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "support/stream_header.h"
 
 namespace {
 
@@ -91,10 +92,8 @@ void WriteData(std::ofstream& out, Random& random, uint64_t length, bool compres
     }
     if (first && compressed && chunk >= 5) {
       const uint64_t unpacked = length * 3 + random.Below(1000);
-      buffer[0] = 0x10;
-      buffer[1] = 0xFB;
-      const auto size = bigindex::StoreBigEndian24(uint32_t(unpacked));
-      std::copy(size.begin(), size.end(), buffer.begin() + 2);
+      const auto header = bigindex::testing::StreamHeader(uint32_t(unpacked));
+      std::copy(header.begin(), header.end(), buffer.begin());
     } else if (first && chunk >= 2 && buffer[0] == 0x10 && buffer[1] == 0xFB) {
       buffer[1] = 0xFA;  // plain data must not look compressed by chance
     }

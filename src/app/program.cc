@@ -137,11 +137,12 @@ std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line, const std
 
 // --check and --list report in the terminal in every build: their lines are
 // for reading or for a script, like diff's.
-int RunReport(const CommandLine& line, const std::string& command, const Report& report) {
+int RunReport(const CommandLine& line, const std::string& command, const Report& report,
+              const ProgramSeams& seams) {
   const std::unique_ptr<ReportOutput> output = NewReportOutput(line, command);
   return StatusOf(
       [&] {
-        const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
+        const std::unique_ptr<FileSystem> files = seams.new_file_system();
         const int status = report(*files, FoundFolder(*files, line), *output);
         FlushReport();
         return status;
@@ -150,10 +151,10 @@ int RunReport(const CommandLine& line, const std::string& command, const Report&
 }
 
 // --check for a player who sees no terminal: its verdict in a box.
-int CheckInBox(const CommandLine& line) {
+int CheckInBox(const CommandLine& line, const ProgramSeams& seams) {
   return StatusOf(
       [&] {
-        const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
+        const std::unique_ptr<FileSystem> files = seams.new_file_system();
         const std::filesystem::path folder = FoundFolder(*files, line);
         const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
         ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
@@ -173,7 +174,7 @@ int Tell(const std::string& lines, bool unseen) {
 }
 
 // The run, on the display; with --json, its document on stdout at the end.
-int Run(const CommandLine& line, OutputTarget output) {
+int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams) {
   std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
   WatchStopRequests();
@@ -181,13 +182,13 @@ int Run(const CommandLine& line, OutputTarget output) {
   RunOutcome outcome;
   outcome.status = StatusOf(
       [&] {
-        const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
+        const std::unique_ptr<FileSystem> files = seams.new_file_system();
         const std::optional<std::filesystem::path> folder =
             RunFolder(*files, line, progress,
                       !line.no_window && !line.json && output != OutputTarget::kFileOrPipe);
         if (!folder) return kFailure;  // the player cancelled the dialog
         folder_name = DisplayPath(*folder);
-        outcome = StartRun(*files, *folder, progress, VirtualStoreFolder(*folder));
+        outcome = StartRun(*files, *folder, progress, VirtualStoreFolder(*folder), seams.watch);
         return outcome.status;
       },
       [&](const Message& failure) {
@@ -217,7 +218,7 @@ void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Mes
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& arguments) {
+int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& seams) {
   UseLanguage(ChooseLanguage(PreferredLanguages()));
   CommandLine line;
   const int parsed = StatusOf(
@@ -233,13 +234,13 @@ int RunProgram(const std::vector<std::string>& arguments) {
   const bool unseen = output == OutputTarget::kNowhere && !line.json;
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
-  if (line.check) return unseen ? CheckInBox(line) : RunReport(line, "check", Check);
+  if (line.check) return unseen ? CheckInBox(line, seams) : RunReport(line, "check", Check, seams);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;
   }
-  if (line.list) return RunReport(line, "list", List);
-  return Run(line, output);
+  if (line.list) return RunReport(line, "list", List, seams);
+  return Run(line, output, seams);
 }
 
 }  // namespace bigindex

@@ -250,12 +250,6 @@ class ArchiveReader {
 }  // namespace
 
 void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
-             ArchiveCatalogue& catalogue, int slot) {
-  ReadBuffers buffers;
-  ReadBig(file, archive_name, catalogue, slot, buffers);
-}
-
-void ReadBig(const RandomAccessFile& file, std::string_view archive_name,
              ArchiveCatalogue& catalogue, int slot, ReadBuffers& buffers) {
   if (file.Size() < kBigLeastArchiveBytes) return;
   ArchiveReader reader(file, archive_name, buffers);

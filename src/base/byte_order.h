@@ -36,10 +36,6 @@ inline std::array<uint8_t, 4> StoreLittleEndian32(uint32_t value) {
   return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
 }
 
-inline std::array<uint8_t, 3> StoreBigEndian24(uint32_t value) {
-  return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-}
-
 inline std::array<uint8_t, 3> StoreLittleEndian24(uint32_t value) {
   return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16)};
 }

@@ -17,9 +17,6 @@ class Error : public std::runtime_error {
   Error(MessageCode code, MessageFields fields = {}) : Error(Message{code, std::move(fields)}) {}
   explicit Error(Message message)
       : std::runtime_error(Render(message)), message_(std::move(message)) {}
-  // A sentence not yet given its code: unclassified, which no schema admits.
-  explicit Error(const std::string& sentence)
-      : Error(MessageCode::unclassified, {.reason = sentence}) {}
 
   const Message& message() const { return message_; }
 

@@ -261,10 +261,7 @@ enum class MessageKind {
   M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
     "{file}: {state}")                                                                             \
   M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \
-  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")           \
-  /* Transitional: a sentence whose throw site has no code yet. The schemas */                     \
-  /* do not admit it, so a test's document that carries it fails. */                               \
-  M(unclassified, kError, "a sentence not yet given its own code", "{reason}")
+  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")
 
 // The codes are the enumerators, spelled as programs read them.
 enum class MessageCode {
@@ -311,7 +308,7 @@ struct MessageFields {
 };
 
 struct Message {
-  MessageCode code = MessageCode::unclassified;
+  MessageCode code = MessageCode::internal_failure;
   MessageFields fields;
 };
 

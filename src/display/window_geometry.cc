@@ -34,12 +34,6 @@ CaptionPlace CaptionPlaceAt(int dots_per_inch) {
           PixelFromTwips(kCaptionSizeTwips, dots_per_inch)};
 }
 
-PixelRect CaptionBand(int dots_per_inch) {
-  const int top = PixelFromTwips(kCaptionBaselineTwips - kCaptionSizeTwips, dots_per_inch);
-  const int bottom = PixelFromTwips(kCaptionBaselineTwips + kCaptionSizeTwips / 2.0, dots_per_inch);
-  return {0, top, WindowRect(dots_per_inch).width, bottom - top};
-}
-
 int32_t ProgressStep(float track_width, int archive_count) {
   // nearbyint rounds in the default mode, to nearest with ties to even.
   return static_cast<int32_t>(std::nearbyint(double(track_width) / (archive_count + 1)));

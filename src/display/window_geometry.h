@@ -36,10 +36,6 @@ struct CaptionPlace {
 };
 CaptionPlace CaptionPlaceAt(int dots_per_inch);
 
-// The band the caption's letters lie in, across the window: from an em above
-// its baseline to half an em below.
-PixelRect CaptionBand(int dots_per_inch);
-
 // The fill's growth per step: the track's width shared among the archives and
 // fifa.fat, rounded to the nearest twip, halves going to the even one.
 int32_t ProgressStep(float track_width, int archive_count);

@@ -487,8 +487,12 @@ class Win32FileSystem final : public FileSystem {
 // The read-only mark, cleared in the file's Properties.
 MessageCode ReadOnlyTargetCode() { return MessageCode::index_file_read_only; }
 
+std::unique_ptr<FileSystem> NewFileSystemWithoutRetries() {
+  return std::make_unique<Win32FileSystem>();
+}
+
 std::unique_ptr<FileSystem> NewDiskFileSystem() {
-  return WithRetries(std::make_unique<Win32FileSystem>());
+  return WithRetries(NewFileSystemWithoutRetries());
 }
 
 std::string DisplayPath(const std::filesystem::path& path) {

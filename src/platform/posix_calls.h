@@ -45,8 +45,8 @@ class PosixCalls {
 
   // io_uring, which carries out many reads at once: setting a ring up, and
   // submitting the reads queued in it and waiting until wait of them are done.
-  // Both return what liburing's calls do: 0 or a count, or -errno. The setup
-  // is refused (-ENOSYS) when the environment sets BIGINDEX_NO_IO_URING.
+  // Both return what liburing's calls do: 0 or a count, or -errno; the setup
+  // fails (-ENOSYS, -EPERM) where the kernel has no io_uring or forbids it.
   virtual int RingSetup(unsigned entries, io_uring* ring);
   virtual int RingSubmitAndWait(io_uring* ring, unsigned wait);
   // Every read the ring carried out hands its result here on the way back: the

@@ -1,6 +1,5 @@
 #include "platform/retry_win32.h"
 
-#include <cstdlib>
 #include <thread>
 
 #include "base/error.h"
@@ -9,7 +8,6 @@
 namespace bigindex {
 
 std::unique_ptr<FileSystem> WithRetries(std::unique_ptr<FileSystem> files) {
-  if (std::getenv("BIGINDEX_TEST_NO_RETRIES") != nullptr) return files;
   return std::make_unique<RetryingFileSystem>(
       std::move(files), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
 }

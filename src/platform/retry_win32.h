@@ -9,9 +9,12 @@
 
 namespace bigindex {
 
-// files, trying changes again while another program holds the file; or files
-// alone when the environment variable BIGINDEX_TEST_NO_RETRIES is set, which
-// lets the tests show that the retries are what makes a run succeed.
+// files, trying changes again while another program holds the file.
 std::unique_ptr<FileSystem> WithRetries(std::unique_ptr<FileSystem> files);
+
+// Windows' own file services without the retries that NewDiskFileSystem
+// adds over them, with which a test shows that the retries are what makes a
+// run beside an antivirus scanner succeed.
+std::unique_ptr<FileSystem> NewFileSystemWithoutRetries();
 
 }  // namespace bigindex

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 namespace bigindex {
 namespace {
@@ -77,7 +76,6 @@ void ReadRing::GiveUp() {
 }
 
 int PosixCalls::RingSetup(unsigned entries, io_uring* ring) {
-  if (std::getenv("BIGINDEX_NO_IO_URING") != nullptr) return -ENOSYS;
   const int result = ::io_uring_queue_init(entries, ring, 0);
   if (result != 0) return result;
   // Reads that cannot start at once (on some file systems, every read of a

@@ -74,13 +74,14 @@ Message PutBack(FileSystem& files, const std::vector<IndexImage>& images, std::v
 
 // Before the first rename: every temporary written and flushed, every old
 // file kept. Returns which targets have a kept copy.
-std::vector<bool> Prepare(FileSystem& files, const std::vector<IndexImage>& images) {
+std::vector<bool> Prepare(FileSystem& files, const std::vector<IndexImage>& images,
+                          const MomentWatcher& watch) {
   std::vector<bool> kept(images.size(), false);
   try {
     for (size_t i = 0; i < images.size(); ++i) {
       StopIfRequested();
       files.WriteDurably(TemporaryPath(images[i].path), images[i].bytes, images[i].path);
-      if (i == 0) PauseForTest("write");
+      if (i == 0 && watch) watch(RunMoment::kTemporaryWritten);
     }
     for (size_t i = 0; i < images.size(); ++i)
       kept[i] = files.KeepCopy(images[i].path, KeptPath(images[i].path));
@@ -107,8 +108,9 @@ std::filesystem::path KeptPath(const std::filesystem::path& target) {
 }
 
 std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                  const std::vector<IndexImage>& images) {
-  std::vector<bool> kept = Prepare(files, images);
+                                  const std::vector<IndexImage>& images,
+                                  const MomentWatcher& watch) {
+  std::vector<bool> kept = Prepare(files, images, watch);
   for (size_t i = 0; i < images.size(); ++i) {
     try {
       files.Rename(TemporaryPath(images[i].path), images[i].path);
@@ -117,7 +119,7 @@ std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
       RemoveBeside(files, images, kept, i);
       throw Error(std::move(message));
     }
-    if (i == 0) PauseForTest("rename");
+    if (i == 0 && watch) watch(RunMoment::kFileReplaced);
   }
   std::vector<Message> warnings;
   try {

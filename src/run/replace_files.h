@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "index/index_check.h"
 #include "platform/file_system.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 
@@ -37,8 +38,10 @@ std::filesystem::path KeptPath(const std::filesystem::path& target);
 //
 // What goes wrong once every file is replaced (the folder's flush, the
 // removal of a kept copy) does not undo the run: each file is complete and
-// new, so it comes back as a warning instead of being thrown.
+// new, so it comes back as a warning instead of being thrown. watch is told
+// of the first temporary file written and of the first file replaced.
 std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
-                                  const std::vector<IndexImage>& images);
+                                  const std::vector<IndexImage>& images,
+                                  const MomentWatcher& watch = {});
 
 }  // namespace bigindex

@@ -77,7 +77,7 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
 
 void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
               Progress& progress, const std::optional<std::filesystem::path>& virtual_store,
-              RunSummary& summary) {
+              RunSummary& summary, const MomentWatcher& watch) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
   const auto warn = [&](Message warning) {
@@ -99,7 +99,8 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
                                                 .archive_read =
                                                     [&](int) {
                                                       advance();
-                                                      if (steps_taken == 1) PauseForTest("read");
+                                                      if (steps_taken == 1 && watch)
+                                                        watch(RunMoment::kArchiveRead);
                                                       StopIfRequested();
                                                     }});
   for (const CutShortArchive& cut : reading.rebuild.cut_short) {
@@ -108,7 +109,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     warn(std::move(warning));
   }
   ClearLeftovers(files, folder);
-  for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images))
+  for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images, watch))
     warn(std::move(warning));
   // The set is complete: a request to stop from now on ends the process at
   // once, as it would without a run, and one made during the renames has
@@ -136,14 +137,15 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
 }
 
 RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
-                    const std::optional<std::filesystem::path>& virtual_store) {
+                    const std::optional<std::filesystem::path>& virtual_store,
+                    const MomentWatcher& watch) {
   RunOutcome outcome;
   outcome.status = StatusOf(
       [&] {
         ArchiveCatalogue catalogue;
         progress.SetProgress(0, 1);
         progress.Show();
-        Rigenera(files, folder, catalogue, progress, virtual_store, outcome.summary);
+        Rigenera(files, folder, catalogue, progress, virtual_store, outcome.summary, watch);
         return kSuccess;
       },
       [&](const Message& failure) {
@@ -151,11 +153,6 @@ RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Prog
         outcome.failure = failure;
       });
   return outcome;
-}
-
-int Form_Load(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
-              const std::optional<std::filesystem::path>& virtual_store) {
-  return StartRun(files, folder, progress, virtual_store).status;
 }
 
 }  // namespace bigindex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <functional>
 
 namespace bigindex {
 
@@ -11,11 +11,11 @@ namespace bigindex {
 // been replaced yet.
 void StopIfRequested();
 
-// Tests only: when the environment's BIGINDEX_TEST_PAUSE is "moment:FILE",
-// creates FILE at moment and waits there, up to ten seconds, for a request
-// to stop, so that a test's signal lands exactly there. Moments: "read"
-// (after the first archive), "write" (after the first temporary file),
-// "rename" (after the first rename).
-void PauseForTest(std::string_view moment);
+// The moments of a run that decide what a stop leaves behind: the first
+// archive read, the first temporary file written, the first index file
+// replaced. A watcher is told of each as the run passes it, so that a test
+// can make a signal land exactly there; the program itself has none.
+enum class RunMoment { kArchiveRead, kTemporaryWritten, kFileReplaced };
+using MomentWatcher = std::function<void(RunMoment)>;
 
 }  // namespace bigindex

@@ -4,6 +4,7 @@
 
 #include "archive/big_layout.h"
 #include "base/byte_order.h"
+#include "support/stream_header.h"
 
 namespace bigindex::testing {
 namespace {
@@ -68,8 +69,8 @@ std::vector<uint8_t> ArchiveBuilder::Build() const {
 }
 
 std::vector<uint8_t> CompressedData(uint32_t unpacked_size, size_t length) {
-  const auto size = StoreBigEndian24(unpacked_size);
-  std::vector<uint8_t> data = {0x10, 0xFB, size[0], size[1], size[2]};
+  const std::array<uint8_t, 5> header = StreamHeader(unpacked_size);
+  std::vector<uint8_t> data(header.begin(), header.end());
   data.resize(std::max<size_t>(length, data.size()), 0xAB);
   return data;
 }

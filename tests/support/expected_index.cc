@@ -14,10 +14,11 @@ std::map<std::string, std::vector<uint8_t>> ExpectedIndexFiles(const TempFolder&
   ArchiveCatalogue catalogue;
   InitCatalogue(catalogue);
   std::map<std::string, std::vector<uint8_t>> expected;
+  ReadBuffers buffers;
   for (const int slot : slots) {
     char name[32];
     std::snprintf(name, sizeof name, "zdata_%02d", slot);
-    ReadBig(MemoryFile(folder.Read(std::string(name) + ".big")), name, catalogue, slot);
+    ReadBig(MemoryFile(folder.Read(std::string(name) + ".big")), name, catalogue, slot, buffers);
     expected[std::string(name) + ".bh"] = WriteBh(catalogue, slot);
   }
   expected["fifa.fat"] = WriteFat(catalogue);

@@ -18,7 +18,8 @@ void MemoryFile::ReadMany(std::span<const ReadRequest> requests) const {
 }
 
 void MemoryFile::Copy(uint64_t offset, std::span<uint8_t> out) const {
-  if (offset + out.size() > bytes_.size()) throw Error("read past the end of a memory file");
+  if (offset + out.size() > bytes_.size())
+    throw Error(MessageCode::cannot_read, {.file = "a memory file", .reason = "past its end"});
   std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
   bytes_read_ += out.size();
   ++reads_;
@@ -40,9 +41,10 @@ void MemoryFileSystem::Count(Operation operation, const std::filesystem::path& p
   if (failure == failures_.end()) return;
   const Failure& f = failure->second;
   if (call < f.first_call || call > f.last_call) return;
-  const std::string message = "Cannot use " + DisplayPath(path) + ": injected fault.";
-  if (f.fault == Fault::kPassing) throw PassingError(message);
-  throw Error(message);
+  const Message injected = {MessageCode::cannot_use,
+                            {.file = DisplayPath(path), .reason = "injected fault"}};
+  if (f.fault == Fault::kPassing) throw PassingError(injected);
+  throw Error(injected);
 }
 
 void MemoryFileSystem::CheckWritable(const std::filesystem::path& path) const {
@@ -113,7 +115,8 @@ TargetState MemoryFileSystem::InspectTarget(const std::filesystem::path& path) {
 std::unique_ptr<RandomAccessFile> MemoryFileSystem::OpenForRead(const std::filesystem::path& path) {
   Count(Operation::kOpen, path);
   const auto found = files.find(path);
-  if (found == files.end()) throw Error("Cannot open " + DisplayPath(path) + ": no such file.");
+  if (found == files.end())
+    throw Error(MessageCode::cannot_open, {.file = DisplayPath(path), .reason = "no such file"});
   Count(Operation::kRead, path);
   return std::make_unique<MemoryFile>(found->second);
 }
@@ -131,7 +134,8 @@ void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::file
   Count(Operation::kRename, to);
   CheckWritable(to);
   const auto found = files.find(from);
-  if (found == files.end()) throw Error("Cannot replace " + DisplayPath(to) + ": no source.");
+  if (found == files.end())
+    throw Error(MessageCode::cannot_replace, {.file = DisplayPath(to), .reason = "no source"});
   files[to] = std::move(found->second);
   files.erase(from);
 }

@@ -51,6 +51,11 @@ ProgramResult RunBigindexIn(const std::filesystem::path& folder,
 // beside the tests.
 std::filesystem::path BigindexExecutable();
 
+// The tests' build of the program (tests/testable/), which can pause a run at
+// one of its moments: $BIGINDEX_TESTABLE_EXE, else the one built beside the
+// tests.
+std::filesystem::path TestableExecutable();
+
 // Why bigindex cannot be run here as an unprivileged user, for whom
 // permission bits count as they do not for root (no setpriv, no right to
 // change user, a program that user may not reach), or "" when it can.

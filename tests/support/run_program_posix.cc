@@ -149,4 +149,9 @@ std::filesystem::path BigindexExecutable() {
   return BIGINDEX_BUILT_EXE;
 }
 
+std::filesystem::path TestableExecutable() {
+  if (const char* configured = std::getenv("BIGINDEX_TESTABLE_EXE")) return configured;
+  return BIGINDEX_BUILT_TESTABLE_EXE;
+}
+
 }  // namespace bigindex::testing

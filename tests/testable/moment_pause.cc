@@ -1,0 +1,46 @@
+#include "testable/moment_pause.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/stop_requests.h"
+
+namespace bigindex::testing {
+namespace {
+
+std::string_view MomentName(RunMoment moment) {
+  switch (moment) {
+    case RunMoment::kArchiveRead:
+      return "read";
+    case RunMoment::kTemporaryWritten:
+      return "write";
+    case RunMoment::kFileReplaced:
+      return "rename";
+  }
+  return "";
+}
+
+void PauseFor(const std::string& marker) {
+  std::ofstream(marker).put('\n');
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!StopRequested() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+MomentWatcher PauseFromEnvironment() {
+  const char* pause = std::getenv("BIGINDEX_TEST_PAUSE");
+  if (pause == nullptr) return {};
+  return [wanted = std::string(pause)](RunMoment moment) {
+    const std::string_view name = MomentName(moment);
+    if (wanted.starts_with(name) && wanted.size() > name.size() && wanted[name.size()] == ':')
+      PauseFor(wanted.substr(name.size() + 1));
+  };
+}
+
+}  // namespace bigindex::testing
