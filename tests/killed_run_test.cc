@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <random>
+#include <utility>
 
 #include "run/run.h"
 #include "support/run_program.h"
@@ -48,6 +49,20 @@ void MakeStaleIndexFiles(const TempFolder& folder) {
   folder.Write("fifa.fat", std::vector<uint8_t>(5000, 0xEE));
 }
 
+struct TimedRun {
+  ProgramResult result;
+  std::chrono::microseconds took;
+};
+
+// A run over folder, killed once timeout has passed.
+TimedRun RunTimed(const TempFolder& folder,
+                  std::chrono::microseconds timeout = std::chrono::seconds(60)) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgramResult result = RunBigindexIn(folder.path(), timeout);
+  return {std::move(result), std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - start)};
+}
+
 bool HasTemporary(const FolderSnapshot& snapshot) {
   for (const auto& [name, entry] : snapshot) {
     if (name.ends_with(kTemporarySuffix)) return true;
@@ -60,28 +75,27 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
   MakeLargeArchives(folder);
   MakeStaleIndexFiles(folder);
   const FolderSnapshot old_files = Snapshot(folder.path(), kArchiveSuffix);
-  // The quickest of a few runs: kills aimed past a run's end would be wasted.
-  std::chrono::microseconds run_time = std::chrono::microseconds::max();
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunBigindexIn(folder.path()).status, 0);
-    run_time = std::min(run_time, std::chrono::duration_cast<std::chrono::microseconds>(
-                                      std::chrono::steady_clock::now() - start));
-  }
+  // How long a whole run takes, as of the last one: the kills follow the
+  // machine as it gets busier or quieter, so that few are aimed past a
+  // run's end.
+  TimedRun whole = RunTimed(folder);
+  ASSERT_EQ(whole.result.status, 0);
+  std::chrono::microseconds run_time = whole.took;
   const FolderSnapshot new_files = Snapshot(folder.path(), kArchiveSuffix);
 
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
-  // Every other kill lands in the last third of a run, where the index files
-  // are written and renamed: the moments that matter most, and the shortest.
-  std::uniform_int_distribution<int64_t> anywhere(0, run_time.count());
-  std::uniform_int_distribution<int64_t> late(run_time.count() * 2 / 3, run_time.count());
   int kills = 0;
   int mixed = 0;
   int with_temporaries = 0;
   for (int attempt = 0; kills < kKills && attempt < 10 * kKills; ++attempt) {
     MakeStaleIndexFiles(folder);
-    const std::chrono::microseconds delay(attempt % 2 ? late(random) : anywhere(random));
+    // Every other kill lands in the last third of a run, where the index
+    // files are written and renamed: the moments that matter most, and the
+    // shortest.
+    const int64_t from = attempt % 2 ? run_time.count() * 2 / 3 : 0;
+    const std::chrono::microseconds delay(
+        std::uniform_int_distribution<int64_t>(from, run_time.count())(random));
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " +
                  std::to_string(delay.count()) + " us");
     const ProgramResult killed = RunBigindexIn(folder.path(), delay);
@@ -106,13 +120,14 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
       mixed += without_temporaries != old_files && without_temporaries != new_files;
     }
 
-    const ProgramResult next = RunBigindexIn(folder.path());
-    EXPECT_EQ(next.status, 0) << next.err;
+    whole = RunTimed(folder);
+    EXPECT_EQ(whole.result.status, 0) << whole.result.err;
     EXPECT_EQ(Snapshot(folder.path(), kArchiveSuffix), new_files);
+    run_time = whole.took;
   }
   EXPECT_EQ(kills, kKills);
-  std::cout << "Kills survived: " << kills << " (run time " << run_time.count() / 1000 << " ms; "
-            << with_temporaries << " left temporary files, " << mixed
+  std::cout << "Kills survived: " << kills << " (last run time " << run_time.count() / 1000
+            << " ms; " << with_temporaries << " left temporary files, " << mixed
             << " left old and new index files side by side)\n";
   RecordProperty("kills", kills);
 }

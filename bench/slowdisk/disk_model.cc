@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <queue>
+#include <utility>
 #include <vector>
 
 namespace slowdisk {
@@ -36,9 +37,13 @@ nanoseconds TransferTime(uint64_t bytes, double bytes_per_second) {
 // A request that starts up to kNearBytes after the last one's end waits for
 // the gap to turn by; any other pays the settling, the seek and, on average,
 // half a turn before its first byte comes under the head.
+bool IsNear(uint64_t head, uint64_t position) {
+  return position >= head && position - head <= kNearBytes;
+}
+
 nanoseconds SpinningServiceTime(uint64_t head, uint64_t position, uint64_t bytes) {
   nanoseconds access;
-  if (position >= head && position - head <= kNearBytes) {
+  if (IsNear(head, position)) {
     access = TransferTime(position - head, kSpinningBytesPerSecond);
   } else {
     const double distance = double(position > head ? position - head : head - position);
@@ -67,16 +72,23 @@ class ChannelDisk : public Disk {
 
   void Submit(Request& request) override {
     const std::lock_guard lock(mutex_);
-    request.arrival = Clock::now();
     const Clock::time_point start = std::max(request.arrival, free_at_.top());
     free_at_.pop();
     const Clock::time_point on_link = std::max(start + profile_.latency, link_free_at_);
     request.finish = on_link + TransferTime(request.bytes, profile_.bytes_per_second);
+    // Finishes follow the arrivals (the link is shared): the disk is busy
+    // for what this one adds past the last.
+    timeline_.busy += request.finish - std::max(request.arrival, link_free_at_);
     link_free_at_ = request.finish;
     free_at_.push(request.finish);
   }
 
   void Complete(Request& request) override { SleepUntil(request.finish); }
+
+  Timeline Served() override {
+    const std::lock_guard lock(mutex_);
+    return timeline_;
+  }
 
  private:
   const Profile profile_;
@@ -85,6 +97,7 @@ class ChannelDisk : public Disk {
                       std::greater<Clock::time_point>>
       free_at_;
   Clock::time_point link_free_at_;
+  Timeline timeline_;
 };
 
 // One head serving the waiting requests in C-LOOK order: upwards from where
@@ -95,7 +108,6 @@ class SpinningDisk : public Disk {
  public:
   void Submit(Request& request) override {
     const std::lock_guard lock(mutex_);
-    request.arrival = Clock::now();
     if (busy_) {
       waiting_.emplace(request.position, &request);
       return;
@@ -123,10 +135,18 @@ class SpinningDisk : public Disk {
     chosen.chosen.notify_one();
   }
 
+  Timeline Served() override {
+    const std::lock_guard lock(mutex_);
+    return timeline_;
+  }
+
  private:
   void Schedule(Request& request, Clock::time_point start) {
-    request.finish = start + SpinningServiceTime(head_, request.position, request.bytes);
+    const nanoseconds service = SpinningServiceTime(head_, request.position, request.bytes);
+    request.finish = start + service;
     request.scheduled = true;
+    timeline_.busy += service;
+    timeline_.seeks += !IsNear(head_, request.position);
     head_ = request.position + request.bytes;
   }
 
@@ -135,6 +155,47 @@ class SpinningDisk : public Disk {
   bool busy_ = false;
   Clock::time_point free_at_;
   uint64_t head_ = 0;
+  Timeline timeline_;
+};
+
+constexpr auto kGatherTimeout = std::chrono::seconds(10);
+
+class GatheringDisk : public Disk {
+ public:
+  GatheringDisk(std::unique_ptr<Disk> disk, uint64_t count)
+      : disk_(std::move(disk)), count_(count) {}
+
+  void Submit(Request& request) override {
+    std::unique_lock lock(mutex_);
+    const uint64_t batch = batches_;
+    gathered_.push_back(&request);
+    if (gathered_.size() == count_ ||
+        !handed_over_.wait_for(lock, kGatherTimeout, [&] { return batches_ != batch; })) {
+      HandOver();
+    }
+  }
+
+  void Complete(Request& request) override { disk_->Complete(request); }
+  Timeline Served() override { return disk_->Served(); }
+
+ private:
+  void HandOver() {
+    const Clock::time_point now = Clock::now();
+    for (Request* request : gathered_) {
+      request->arrival = now;
+      disk_->Submit(*request);
+    }
+    gathered_.clear();
+    ++batches_;
+    handed_over_.notify_all();
+  }
+
+  const std::unique_ptr<Disk> disk_;
+  const uint64_t count_;
+  std::mutex mutex_;
+  std::condition_variable handed_over_;
+  std::vector<Request*> gathered_;
+  uint64_t batches_ = 0;
 };
 
 // A positive number that is all of text.
@@ -174,6 +235,10 @@ std::optional<Profile> ParseProfile(std::string_view text) {
 std::unique_ptr<Disk> MakeDisk(const Profile& profile) {
   if (profile.spinning) return std::make_unique<SpinningDisk>();
   return std::make_unique<ChannelDisk>(profile);
+}
+
+std::unique_ptr<Disk> Gathering(std::unique_ptr<Disk> disk, uint64_t count) {
+  return std::make_unique<GatheringDisk>(std::move(disk), count);
 }
 
 void Counters::Arrived(uint64_t byte_count) {

@@ -3,12 +3,16 @@
 // renames and deletions go straight through to FOLDER, untimed, so that a run
 // can replace its index files there. On unmount it writes what the disk
 // served to FILE (one line: requests, bytes, the most requests in flight at
-// once) and to stderr. Runs in the foreground until unmounted
+// once, and from the disk's own timeline the nanoseconds it was busy and the
+// seeks) and to stderr. Runs in the foreground until unmounted
 // (`fusermount3 -u MOUNTPOINT`) or interrupted.
 //
-//   bench_slowdisk [--disk PROFILE] [--stats FILE] FOLDER MOUNTPOINT
+//   bench_slowdisk [--disk PROFILE] [--stats FILE] [--gather N] FOLDER MOUNTPOINT
 //
 // PROFILE: hdd, sata (the default), nvme, or CHANNELS,MICROSECONDS,MB_PER_S.
+// --gather N holds the reads until N of them wait, then serves them as if
+// they had arrived together: for tests that must know what reached the disk
+// at once.
 
 #define FUSE_USE_VERSION 314
 #include <dirent.h>
@@ -21,11 +25,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "disk_layout.h"
 #include "disk_model.h"
@@ -119,6 +125,7 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* f
   Request request;
   request.position = open_file.start + uint64_t(offset);
   request.bytes = size;
+  request.arrival = Clock::now();
   view.counters.Arrived(size);
   view.disk->Submit(request);
   const ssize_t got = ::pread(open_file.fd, buffer, size, offset);
@@ -219,6 +226,7 @@ fuse_operations Operations() {
 struct Options {
   Profile profile = *ParseProfile("sata");
   std::string stats;
+  uint64_t gather = 0;  // 0: each read goes to the disk as it comes
   std::string folder;
   std::string mountpoint;
 };
@@ -226,7 +234,7 @@ struct Options {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: bench_slowdisk [--disk hdd|sata|nvme|CHANNELS,MICROSECONDS,MB_PER_S]"
-               " [--stats FILE] FOLDER MOUNTPOINT\n");
+               " [--stats FILE] [--gather N] FOLDER MOUNTPOINT\n");
   std::exit(2);
 }
 
@@ -241,6 +249,13 @@ Options Parse(int argc, char** argv) {
       options.profile = *profile;
     } else if (flag == "--stats") {
       options.stats = argv[i + 1];
+    } else if (flag == "--gather") {
+      const std::string_view count = argv[i + 1];
+      const auto [end, error] =
+          std::from_chars(count.data(), count.data() + count.size(), options.gather);
+      if (error != std::errc() || end != count.data() + count.size() || options.gather == 0) {
+        Usage();
+      }
     } else {
       Usage();
     }
@@ -251,12 +266,15 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-void Report(const Options& options, const Counters& counters) {
-  char line[160];
-  std::snprintf(line, sizeof line, "requests %llu bytes %llu most_in_flight %llu\n",
+void Report(const Options& options, const Counters& counters, const Timeline& timeline) {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "requests %llu bytes %llu most_in_flight %llu busy_ns %llu seeks %llu\n",
                 static_cast<unsigned long long>(counters.requests.load()),
                 static_cast<unsigned long long>(counters.bytes.load()),
-                static_cast<unsigned long long>(counters.most_in_flight.load()));
+                static_cast<unsigned long long>(counters.most_in_flight.load()),
+                static_cast<unsigned long long>(timeline.busy.count()),
+                static_cast<unsigned long long>(timeline.seeks));
   std::fputs(line, stderr);
   if (options.stats.empty()) return;
   FILE* file = std::fopen(options.stats.c_str(), "w");
@@ -303,6 +321,7 @@ int main(int argc, char** argv) {
   }
   view.layout = DiskLayout::Of(view.folder);
   view.disk = MakeDisk(options.profile);
+  if (options.gather > 0) view.disk = Gathering(std::move(view.disk), options.gather);
   // Sleeps end when asked, not up to 50 us later (the default slack), which
   // would be most of a modelled latency; and, where allowed, a thread whose
   // sleep ends runs at once instead of waiting for a busy machine's other
@@ -311,6 +330,6 @@ int main(int argc, char** argv) {
   const sched_param lowest_real_time{1};
   ::sched_setscheduler(0, SCHED_FIFO, &lowest_real_time);
   const int status = Serve(options, view);
-  Report(options, view.counters);
+  Report(options, view.counters, view.disk->Served());
   return status;
 }

@@ -1,8 +1,11 @@
 // The emulated disk keeps the times of its profile: the real bench_slowdisk
-// mounted over a temp folder, read by threads at once. Timed, so not part of
-// the unit tests: bench/test-slowdisk runs it. The model never serves early,
-// so the lower bounds are exact; the upper bounds leave room for the cost of
-// FUSE itself and take the best of a few tries on a busy machine.
+// mounted over a temp folder, read by threads at once. Needs FUSE, so not
+// part of the unit tests: bench/test-slowdisk runs it. What is checked is the
+// disk's own timeline (how long it was busy, how many seeks it made), which
+// does not depend on how fast the machine ran the threads: reads meant to
+// come at once are gathered by the disk before it serves them. Of the wall
+// clock only the lower bound is checked, exact since the disk never serves
+// early; how close FUSE comes to the profile is measured by bench/run --disk.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <latch>
 #include <string>
@@ -28,11 +32,15 @@ using Seconds = std::chrono::duration<double>;
 using bigindex::testing::TempFolder;
 
 constexpr uint64_t kPage = 4096;
+// The disk's timeline counts in whole nanoseconds, rounded down per request.
+constexpr double kRounding = 1e-6;
 
 struct Served {
   uint64_t requests = 0;
   uint64_t bytes = 0;
   uint64_t most_in_flight = 0;
+  double busy = 0;  // seconds
+  uint64_t seeks = 0;
 };
 
 // A folder to show and bench_slowdisk mounted over it, unmounted at the end
@@ -53,14 +61,19 @@ class MountedDisk {
     std::filesystem::resize_file(folder_ / "shown" / name, size);
   }
 
-  void Mount(const std::string& profile) {
+  // With gather, the disk serves the reads in batches of that many.
+  void Mount(const std::string& profile, int gather = 0) {
+    std::vector<std::string> words = {SLOWDISK_PROGRAM, "--disk", profile, "--stats",
+                                      folder_ / "stats"};
+    if (gather > 0) words.insert(words.end(), {"--gather", std::to_string(gather)});
+    words.insert(words.end(), {folder_ / "shown", folder_ / "view"});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     daemon_ = ::fork();
     if (daemon_ == 0) {
       ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);  // its report is in the stats file
-      const std::string shown = folder_ / "shown", view = folder_ / "view",
-                        stats = folder_ / "stats";
-      ::execl(SLOWDISK_PROGRAM, SLOWDISK_PROGRAM, "--disk", profile.c_str(), "--stats",
-              stats.c_str(), shown.c_str(), view.c_str(), static_cast<char*>(nullptr));
+      ::execv(SLOWDISK_PROGRAM, argv.data());
       ::_exit(127);
     }
     ASSERT_GT(daemon_, 0);
@@ -87,7 +100,10 @@ class MountedDisk {
     Served served;
     std::ifstream stats(folder_ / "stats");
     std::string word;
-    stats >> word >> served.requests >> word >> served.bytes >> word >> served.most_in_flight;
+    uint64_t busy_ns = 0;
+    stats >> word >> served.requests >> word >> served.bytes >> word >> served.most_in_flight >>
+        word >> busy_ns >> word >> served.seeks;
+    served.busy = double(busy_ns) * 1e-9;
     return served;
   }
 
@@ -140,20 +156,6 @@ std::vector<uint64_t> Spaced(uint64_t first, uint64_t step, int count) {
   return offsets;
 }
 
-// Runs a timed measurement three times, each try reading pages of its own
-// (read pages stay cached), checks that none took less than `least`, and
-// returns the fastest.
-template <typename Measure>
-double BestOfThree(double least, Measure measure) {
-  double best = 1e9;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    const double took = Seconds(measure(attempt)).count();
-    EXPECT_GE(took, least * 0.999) << "try " << attempt;
-    best = std::min(best, took);
-  }
-  return best;
-}
-
 class SlowDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,105 +169,122 @@ struct ChannelCase {
   double latency_us;
   double megabytes_per_second;
   int readers;
-  // Whether the latency is long enough against FUSE's own round trip (tens
-  // of microseconds here, more on a busy machine) for an upper bound to mean
-  // anything.
-  bool bounded_above;
 };
 
 class ChannelTest : public SlowDiskTest, public ::testing::WithParamInterface<ChannelCase> {};
 
 // N pages read at once on K channels take ceil(N / K) turns of the latency
-// and a page's transfer: not less, and far less than one after another.
+// and a page's transfer, and the first round's transfers queued on the link
+// the channels share: not a latency more.
 TEST_P(ChannelTest, ParallelReadsTakeOneLatencyPerRoundOfChannels) {
   const ChannelCase& disk = GetParam();
   MountedDisk mounted;
   mounted.MakeFile("file", 1 << 30);
-  mounted.Mount(disk.profile);
-  const double turn = disk.latency_us * 1e-6 + double(kPage) / (disk.megabytes_per_second * 1e6);
-  const double expected = std::ceil(double(disk.readers) / disk.channels) * turn;
-  // The first round starts the daemon's worker threads.
-  ReadAtOnce(mounted.View("file"), Spaced(0, 1 << 20, disk.readers));
-  const double best = BestOfThree(expected, [&](int attempt) {
-    return ReadAtOnce(mounted.View("file"), Spaced(uint64_t(attempt) << 28, 1 << 20, disk.readers));
-  });
+  mounted.Mount(disk.profile, disk.readers);
+  const double transfer = double(kPage) / (disk.megabytes_per_second * 1e6);
+  const double rounds = std::ceil(double(disk.readers) / disk.channels);
+  const double least = rounds * (disk.latency_us * 1e-6 + transfer);
+  const Seconds took = ReadAtOnce(mounted.View("file"), Spaced(0, 1 << 20, disk.readers));
   const Served served = mounted.Unmount();
-  EXPECT_EQ(served.requests, 4u * uint64_t(disk.readers));
-  EXPECT_EQ(served.bytes, 4u * uint64_t(disk.readers) * kPage);
-  if (!disk.bounded_above) return;
-  EXPECT_LT(best, expected * 1.5 + 3e-3);
+  EXPECT_EQ(served.requests, uint64_t(disk.readers));
+  EXPECT_EQ(served.bytes, uint64_t(disk.readers) * kPage);
   EXPECT_EQ(served.most_in_flight, uint64_t(disk.readers));
+  EXPECT_GE(served.busy, least - kRounding);
+  EXPECT_LE(served.busy, least + (disk.channels - 1) * transfer + kRounding);
+  EXPECT_GE(took.count(), served.busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ChannelTest,
-                         ::testing::Values(ChannelCase{"4,2000,1000", 4, 2000, 1000, 16, true},
-                                           ChannelCase{"8,5000,530", 8, 5000, 530, 40, true},
-                                           ChannelCase{"sata", 8, 90, 530, 64, false},
-                                           ChannelCase{"nvme", 32, 70, 3000, 96, false}),
+                         ::testing::Values(ChannelCase{"4,2000,1000", 4, 2000, 1000, 16},
+                                           ChannelCase{"8,5000,530", 8, 5000, 530, 40},
+                                           ChannelCase{"sata", 8, 90, 530, 64},
+                                           ChannelCase{"nvme", 32, 70, 3000, 96}),
                          [](const auto& test) { return "Case" + std::to_string(test.index); });
 
-// A file read through streams at the profile's bandwidth, whatever the
-// kernel's request sizes.
+// A file read through takes its bytes at the profile's bandwidth and a
+// latency for each request, whatever the kernel's request sizes.
 TEST_F(SlowDiskTest, ReadingThroughTakesTheBandwidth) {
   constexpr uint64_t kBytes = 16 << 20;
   MountedDisk mounted;
-  for (const char* name : {"file1", "file2", "file3"}) mounted.MakeFile(name, kBytes);
+  mounted.MakeFile("file", kBytes);
   mounted.Mount("1,10,100");
-  const double expected = double(kBytes) / 100e6;
-  const double best = BestOfThree(expected, [&](int attempt) {
-    std::vector<char> buffer(1 << 20);
-    const std::string name = "file" + std::to_string(attempt);
-    const int fd = ::open(mounted.View(name).c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    const auto begin = std::chrono::steady_clock::now();
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    const auto took = std::chrono::steady_clock::now() - begin;
-    ::close(fd);
-    return took;
-  });
-  EXPECT_LT(best, expected * 1.3);
-  EXPECT_EQ(mounted.Unmount().bytes, 3 * kBytes);
+  std::vector<char> buffer(1 << 20);
+  const int fd = ::open(mounted.View("file").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const auto begin = std::chrono::steady_clock::now();
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  const Seconds took = std::chrono::steady_clock::now() - begin;
+  ::close(fd);
+  const Served served = mounted.Unmount();
+  EXPECT_EQ(served.bytes, kBytes);
+  EXPECT_NEAR(served.busy, double(served.requests) * 10e-6 + double(kBytes) / 100e6, kRounding);
+  EXPECT_GE(took.count(), served.busy);
 }
 
 // A seek and half a turn (4.2 ms at 7 200 rpm), plus at least the settling.
 constexpr double kFarRead = 1e-3 + 60.0 / 7200 / 2;
+// What a seek over a few GB adds to that, and a page's transfer, at most.
+constexpr double kFarReadSlack = 0.5e-3;
 
-// The spinning disk: pages far apart cost a seek each; pages one after
-// another only their transfer at 160 MB/s (the first of them a seek).
-TEST_F(SlowDiskTest, SpinningDiskSeeksOnlyForFarRequests) {
+struct SpinningCase {
+  const char* what;
+  uint64_t first;
+  uint64_t step;
+  int pages;
+  uint64_t seeks;
+  double least;  // on the disk's timeline
+  double most;
+};
+
+class SpinningDiskTest : public SlowDiskTest, public ::testing::WithParamInterface<SpinningCase> {};
+
+// Pages read one after another: far apart, each costs a seek; one after
+// another, only their transfer at 160 MB/s, the first of them a seek.
+TEST_P(SpinningDiskTest, SeeksOnlyForFarRequests) {
+  const SpinningCase& reads = GetParam();
   MountedDisk mounted;
   mounted.MakeFile("file", 8ull << 30);
   mounted.Mount("hdd");
-  const double far = BestOfThree(8 * kFarRead, [&](int attempt) {
-    return ReadInTurn(mounted.View("file"), Spaced(uint64_t(attempt) << 31, 100 << 20, 8));
-  });
-  EXPECT_LT(far, 8 * (kFarRead + 0.5e-3) + 5e-3);
-  const double near = BestOfThree(kFarRead + 63 * double(kPage) / 160e6, [&](int attempt) {
-    return ReadInTurn(mounted.View("file"),
-                      Spaced((uint64_t(attempt) << 31) + (1 << 30), kPage, 64));
-  });
-  EXPECT_LT(near, 64 * kFarRead / 4);
+  const Seconds took =
+      ReadInTurn(mounted.View("file"), Spaced(reads.first, reads.step, reads.pages));
+  const Served served = mounted.Unmount();
+  EXPECT_EQ(served.requests, uint64_t(reads.pages));
+  EXPECT_EQ(served.seeks, reads.seeks);
+  EXPECT_GE(served.busy, reads.least - kRounding);
+  EXPECT_LT(served.busy, reads.most);
+  EXPECT_GE(took.count(), served.busy);
 }
 
+constexpr double kNearPages = 63 * double(kPage) / 160e6;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SpinningDiskTest,
+    ::testing::Values(SpinningCase{"far", 2ull << 30, 100 << 20, 8, 8, 8 * kFarRead,
+                                   8 * (kFarRead + kFarReadSlack)},
+                      SpinningCase{"near", 1ull << 30, kPage, 64, 1, kFarRead + kNearPages,
+                                   kFarRead + kFarReadSlack + kNearPages}),
+    [](const auto& test) { return std::string(test.param.what); });
+
 // Pages asked for at once in no order are served in C-LOOK order: upwards
-// from the first, then from the lowest, so that all but about two of them
-// are near their predecessor (124 KiB gaps turning by at 160 MB/s) and pay
-// no seek.
+// from the first, then from the lowest, so that all but two of them are near
+// their predecessor (124 KiB gaps turning by at 160 MB/s) and pay no seek.
 TEST_F(SlowDiskTest, SpinningDiskServesWaitingRequestsInElevatorOrder) {
   constexpr int kPages = 32;
   constexpr uint64_t kStep = 128 << 10;
   MountedDisk mounted;
   mounted.MakeFile("file", 1 << 30);
-  mounted.Mount("hdd");
-  ReadAtOnce(mounted.View("file"), Spaced(900 << 20, kPage, kPages));  // start the threads
+  mounted.Mount("hdd", kPages);
+  std::vector<uint64_t> offsets = Spaced(1 << 28, kStep, kPages);
+  std::reverse(offsets.begin(), offsets.end());
+  const Seconds took = ReadAtOnce(mounted.View("file"), offsets);
+  const Served served = mounted.Unmount();
+  EXPECT_EQ(served.most_in_flight, uint64_t(kPages));
+  EXPECT_LE(served.seeks, 2u);
   const double near = double(kStep) / 160e6;
-  const double best = BestOfThree((kPages - 3) * near, [&](int attempt) {
-    std::vector<uint64_t> offsets = Spaced(uint64_t(attempt) << 28, kStep, kPages);
-    std::reverse(offsets.begin(), offsets.end());
-    return ReadAtOnce(mounted.View("file"), offsets);
-  });
-  EXPECT_LT(best, 3 * kFarRead + kPages * near + 5e-3);
+  EXPECT_GE(served.busy, kFarRead + (kPages - 2) * near);
+  EXPECT_LT(served.busy, 2 * (kFarRead + kFarReadSlack) + kPages * near);
+  EXPECT_GE(took.count(), served.busy);
 }
 
 }  // namespace
