@@ -5,8 +5,9 @@
 //
 //   hold_new_files FOLDER HOLD_MILLISECONDS STOP_FILE
 //
-// Creates STOP_FILE.ready once it watches; ends when STOP_FILE exists, and
-// prints how many files it held.
+// Creates STOP_FILE.ready once it watches, and STOP_FILE.held once it holds
+// a file; a HOLD_MILLISECONDS of 0 holds each file until the end. Ends when
+// STOP_FILE exists, and prints how many files it held.
 
 #include <windows.h>
 
@@ -80,13 +81,14 @@ int wmain(int argc, wchar_t** argv) {
         continue;
       }
       if (file != INVALID_HANDLE_VALUE) {
-        holding.emplace_back(file, ::GetTickCount64() + hold);
-        ++held;
+        holding.emplace_back(file, hold == 0 ? ULONGLONG(-1) : ::GetTickCount64() + hold);
+        if (++held == 1) Touch(stop + L".held");
       }
       name = waiting.erase(name);
     }
-    std::erase_if(holding, [](const std::pair<HANDLE, ULONGLONG>& h) {
-      if (::GetTickCount64() < h.second) return false;
+    const bool stopping = Exists(stop);
+    std::erase_if(holding, [stopping](const std::pair<HANDLE, ULONGLONG>& h) {
+      if (!stopping && ::GetTickCount64() < h.second) return false;
       ::CloseHandle(h.first);
       return true;
     });

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ std::string_view MomentName(RunMoment moment) {
 
 void PauseFor(const std::string& marker) {
   std::ofstream(marker).put('\n');
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!StopRequested() && std::chrono::steady_clock::now() < end)
+  std::error_code unseen;
+  while (!StopRequested() && std::filesystem::exists(marker, unseen))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
