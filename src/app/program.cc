@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/options.h"
 #include "base/error.h"
 #include "display/message_box_text.h"
 #include "display/text_progress.h"
@@ -63,33 +64,6 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
-// The arguments before "--", which may be options.
-std::vector<std::string> Options(const std::vector<std::string>& arguments) {
-  return {arguments.begin(), std::ranges::find(arguments, "--")};
-}
-
-bool HasOption(const std::vector<std::string>& arguments, const std::string& option) {
-  const std::vector<std::string> options = Options(arguments);
-  return std::ranges::find(options, option) != options.end();
-}
-
-// Whoever asks for the terminal, or is a program reading the output, reads
-// the answer there.
-bool WantsWindow(const std::vector<std::string>& arguments) {
-  return std::ranges::none_of(
-      std::vector<std::string>{"--no-window", "--check", "--list", "--json"},
-      [&](const std::string& option) { return HasOption(arguments, option); });
-}
-
-// The command of the JSON document that the arguments ask for, even when
-// they cannot be parsed; nothing without --json.
-std::optional<std::string> JsonCommand(const std::vector<std::string>& arguments) {
-  if (!HasOption(arguments, "--json")) return std::nullopt;
-  if (HasOption(arguments, "--check")) return "check";
-  if (HasOption(arguments, "--list")) return "list";
-  return "run";
-}
-
 void WriteDocument(const nlohmann::ordered_json& document) {
   const std::string text = JsonText(document) + '\n';
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -130,15 +104,16 @@ int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& o
   return kSuccess;
 }
 
-std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line, const std::string& command) {
-  if (line.json) return std::make_unique<JsonReport>(command, stdout, stderr);
+std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line) {
+  if (line.json)
+    return std::make_unique<JsonReport>(std::string(CommandName(CommandOf(line))), stdout, stderr);
   return std::make_unique<TextReport>(stdout, stderr);
 }
 
 // --check and --list report in the terminal in every build: their lines are
 // for reading or for a script, like diff's.
-int RunReport(const CommandLine& line, const std::string& command, const Report& report) {
-  const std::unique_ptr<ReportOutput> output = NewReportOutput(line, command);
+int RunReport(const CommandLine& line, const Report& report) {
+  const std::unique_ptr<ReportOutput> output = NewReportOutput(line);
   return StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
@@ -203,14 +178,14 @@ int Run(const CommandLine& line, OutputTarget output) {
 }
 
 // A command line that cannot be parsed still gets the document it asked for.
-void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Message& failure) {
+void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
   const std::string sentence = FailureText(failure);
   PrintLine(stderr, sentence);
-  if (WantsWindow(arguments)) ShowBox(BoxKind::kError, sentence);
-  const std::optional<std::string> command = JsonCommand(arguments);
-  if (!command) return;
-  if (*command == "run") return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
-  nlohmann::ordered_json document = JsonHeader(*command);
+  if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
+  if (!line.json) return;
+  const Command command = CommandOf(line);
+  if (command == kRun) return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+  nlohmann::ordered_json document = JsonHeader(std::string(CommandName(command)));
   AddFailure(document, failure);
   WriteDocument(document);
 }
@@ -219,26 +194,23 @@ void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Mes
 
 int RunProgram(const std::vector<std::string>& arguments) {
   UseLanguage(ChooseLanguage(PreferredLanguages()));
-  CommandLine line;
-  const int parsed = StatusOf(
-      [&] {
-        line = ParseCommandLine(arguments);
-        return kSuccess;
-      },
-      [&](const Message& failure) { ShowCommandLineFailure(arguments, failure); });
-  if (parsed != kSuccess) return parsed;
+  const auto [line, failure] = ParseCommandLine(arguments);
+  if (failure) {
+    ShowCommandLineFailure(line, *failure);
+    return kFailure;
+  }
   const OutputTarget output = StandardOutputTarget();
   // Started from a shortcut or Explorer, nobody would see the output; a
   // program that reads it never gets a box.
   const bool unseen = output == OutputTarget::kNowhere && !line.json;
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
-  if (line.check) return unseen ? CheckInBox(line) : RunReport(line, "check", Check);
+  if (line.check) return unseen ? CheckInBox(line) : RunReport(line, Check);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;
   }
-  if (line.list) return RunReport(line, "list", List);
+  if (line.list) return RunReport(line, List);
   return Run(line, output);
 }
 

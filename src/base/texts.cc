@@ -10,29 +10,33 @@ namespace {
 // counts come after a colon, never inside a sentence, so that no language
 // needs plural forms.
 #define BIGINDEX_TEXTS(T)                                                                         \
-  T(usage,                                                                                        \
-    "Usage: bigindex [--no-window] [--json] [FOLDER]\n"                                           \
-    "       bigindex --check [--json] [FOLDER]\n"                                                 \
-    "       bigindex --list [--json] [FOLDER]\n"                                                  \
-    "\n"                                                                                          \
+  /* The help: its synopsis ("Usage:", the name of the folder argument), */                       \
+  /* what bigindex does, each option's help line (its line breaks kept, */                        \
+  /* the lines after the first indented to the column of the first) and */                        \
+  /* the exit status. */                                                                          \
+  T(usage_word, "Usage:")                                                                         \
+  T(folder_argument, "FOLDER")                                                                    \
+  T(usage_description,                                                                            \
     "Rebuilds the index files of a game data folder from its archives:\n"                         \
     "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"                 \
     "Without FOLDER it works in the folder that holds the program when that holds\n"              \
     "an archive or fifa.fat, else in the current folder when that does.\n"                        \
-    "Nothing in the folder changes unless every archive reads correctly.\n"                       \
-    "\n"                                                                                          \
-    "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"              \
-    "  --check      change nothing: read the archives as a run does and say on\n"                 \
-    "               stdout, one line per index file, whether it is up to date,\n"                 \
-    "               missing, or stale from which byte and in which field; notes\n"                \
-    "               for names in more than one entry and for shared name hashes\n"                \
-    "  --list       change nothing: list every entry of every archive, as fifa.fat\n"             \
-    "               orders them, tab-separated with a header line\n"                              \
-    "  --json       one JSON document on stdout for programs, the rest on stderr;\n"              \
-    "               a run with it shows no window\n"                                              \
-    "  -h, --help   show this text\n"                                                             \
-    "  --version    show the version\n"                                                           \
-    "\n"                                                                                          \
+    "Nothing in the folder changes unless every archive reads correctly.\n")                      \
+  T(help_no_window, "run in the terminal: progress on stderr, the result on stdout")              \
+  T(help_check,                                                                                   \
+    "change nothing: read the archives as a run does and say on\n"                                \
+    "stdout, one line per index file, whether it is up to date,\n"                                \
+    "missing, or stale from which byte and in which field; notes\n"                               \
+    "for names in more than one entry and for shared name hashes")                                \
+  T(help_list,                                                                                    \
+    "change nothing: list every entry of every archive, as fifa.fat\n"                            \
+    "orders them, tab-separated with a header line")                                              \
+  T(help_json,                                                                                    \
+    "one JSON document on stdout for programs, the rest on stderr;\n"                             \
+    "a run with it shows no window")                                                              \
+  T(help_help, "show this text")                                                                  \
+  T(help_version, "show the version")                                                             \
+  T(usage_exit_status,                                                                            \
     "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n"                       \
     "With --check: 0 when all are up to date, 1 when any is stale or missing,\n"                  \
     "2 on any failure that would stop a run.\n"                                                   \

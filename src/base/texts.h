@@ -12,7 +12,16 @@ namespace bigindex {
 // message, the window's words and the boxes' own. Like the messages, each has
 // a code, which keys its translations; its English is in texts.cc.
 #define BIGINDEX_TEXT_CODES(C)  \
-  C(usage)                      \
+  C(usage_word)                 \
+  C(folder_argument)            \
+  C(usage_description)          \
+  C(help_no_window)             \
+  C(help_check)                 \
+  C(help_list)                  \
+  C(help_json)                  \
+  C(help_help)                  \
+  C(help_version)               \
+  C(usage_exit_status)          \
   C(completion_done)            \
   C(completion_time)            \
   C(window_caption)             \
