@@ -131,7 +131,7 @@ int CheckInBox(const CommandLine& line) {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
         const std::filesystem::path folder = FoundFolder(*files, line);
         const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
-        ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
+        ShowBox(BoxKind::kInformation, BoxLines(CheckSummary(check, folder)));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
       [](const Message& failure) { ShowBox(BoxKind::kError, FailureText(failure)); });
