@@ -12,6 +12,7 @@
 #include "display/message_box_text.h"
 #include "run/data_folder.h"
 #include "run/exit_status.h"
+#include "run/replace_files.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
@@ -94,6 +95,19 @@ class RunTest : public ::testing::Test {
   MemoryFileSystem files_;
   RecordingProgress progress_;
 };
+
+// One listing finds the archives and a killed run's leftovers alike: its
+// temporary file goes, its kept copy goes back where its file is missing.
+TEST_F(RunTest, OneListingOfTheFolderFindsTheLeftoversToo) {
+  files_.files[TemporaryPath(BhPath(kFolder, 12))] = {1};
+  files_.files.erase(BhPath(kFolder, 3));
+  files_.files[KeptPath(BhPath(kFolder, 3))] = {9, 9, 9};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(files_.Calls(Operation::kList), 1);
+  EXPECT_FALSE(files_.files.contains(TemporaryPath(BhPath(kFolder, 12))));
+  EXPECT_FALSE(files_.files.contains(KeptPath(BhPath(kFolder, 3))));
+  EXPECT_NE(files_.files.at(BhPath(kFolder, 3)), (std::vector<uint8_t>{9, 9, 9}));
+}
 
 TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(Run(), 0);

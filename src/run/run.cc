@@ -105,7 +105,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
     warn(std::move(warning));
   }
-  ClearLeftovers(files, folder);
+  ClearLeftovers(files, reading.found.names);
   for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images))
     warn(std::move(warning));
   // The set is complete: a request to stop from now on ends the process at
