@@ -24,10 +24,9 @@
 #include "report/check_summary.h"
 #include "report/entry_list.h"
 #include "report/folder_check.h"
-#include "report/json_report.h"
 #include "report/message_json.h"
+#include "report/report_output.h"
 #include "report/run_json.h"
-#include "report/text_report.h"
 #include "run/exit_status.h"
 #include "run/run.h"
 #include "run/work_folder.h"
@@ -82,8 +81,6 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
-using Report = std::function<int(FileSystem&, const std::filesystem::path&, ReportOutput&)>;
-
 // A report lost on a full disk must not pass for one written.
 void FlushReport() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -91,7 +88,7 @@ void FlushReport() {
 }
 
 // The lines, then the verdict for a person.
-int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+int Check(FileSystem& files, const std::filesystem::path& folder, CheckOutput& output) {
   const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder));
   output.Check(check);
   FlushReport();
@@ -99,21 +96,16 @@ int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& 
   return check.up_to_date ? kSuccess : kOutOfDate;
 }
 
-int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+int List(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
   ListFolder(files, folder, output);
   return kSuccess;
 }
 
-std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line) {
-  if (line.json)
-    return std::make_unique<JsonReport>(std::string(CommandName(CommandOf(line))), stdout, stderr);
-  return std::make_unique<TextReport>(stdout, stderr);
-}
-
 // --check and --list report in the terminal in every build: their lines are
-// for reading or for a script, like diff's.
-int RunReport(const CommandLine& line, const Report& report) {
-  const std::unique_ptr<ReportOutput> output = NewReportOutput(line);
+// for reading or for a script, like diff's. report(files, folder, output)
+// makes the command's report, on its own output.
+template <class Output, class MakeReport>
+int RunReport(const CommandLine& line, std::unique_ptr<Output> output, MakeReport report) {
   return StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = NewDiskFileSystem();
@@ -122,6 +114,10 @@ int RunReport(const CommandLine& line, const Report& report) {
         return status;
       },
       [&](const Message& failure) { output->Fail(failure); });
+}
+
+std::string DocumentCommand(const CommandLine& line) {
+  return std::string(CommandName(CommandOf(line)));
 }
 
 // --check for a player who sees no terminal: its verdict in a box.
@@ -205,12 +201,17 @@ int RunProgram(const std::vector<std::string>& arguments) {
   const bool unseen = output == OutputTarget::kNowhere && !line.json;
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
-  if (line.check) return unseen ? CheckInBox(line) : RunReport(line, Check);
+  if (line.check)
+    return unseen
+               ? CheckInBox(line)
+               : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
+                           Check);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;
   }
-  if (line.list) return RunReport(line, List);
+  if (line.list)
+    return RunReport(line, NewListOutput(line.json, DocumentCommand(line), stdout, stderr), List);
   return Run(line, output);
 }
 

@@ -1,7 +1,7 @@
 #include "report/run_json.h"
 
-#include "report/json_report.h"
 #include "report/message_json.h"
+#include "report/report_output.h"
 
 namespace bigindex {
 
