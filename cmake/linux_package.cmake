@@ -20,7 +20,6 @@ install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT p
 if(NOT BIGINDEX_SANITIZE)
   add_executable(bigindex_portable src/app/main_posix.cc src/platform/older_glibc_posix.cc)
   target_link_libraries(bigindex_portable PRIVATE bigindex_app)
-  target_include_directories(bigindex_portable PRIVATE ${PROJECT_BINARY_DIR}/rooms/app)
   target_link_options(bigindex_portable PRIVATE
     -static-libstdc++ -static-libgcc -Wl,--wrap=_dl_find_object,--wrap=arc4random)
   set_target_properties(bigindex_portable PROPERTIES

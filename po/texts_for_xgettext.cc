@@ -2,8 +2,8 @@
 // and text that people read as a call that xgettext knows, the code as the
 // context that keys its translations. --check's notes are lines for scripts
 // too, and are never translated. Never compiled.
-#include "base/messages.h"
-#include "base/texts.h"
+#include "base/messages.cc"
+#include "base/texts.cc"
 
 #define BIGINDEX_TEXT_kError(code, english) Text(code, english);
 #define BIGINDEX_TEXT_kWarning(code, english) Text(code, english);

@@ -2,10 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "app/options.h"
 #include "display/message_box_text.h"
 
 namespace bigindex {
 namespace {
+
+TEST(ParseCommandLineTest, ReadingGoesOnPastTheFirstFailure) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<MessageCode> failure;
+    Command command;
+    bool asks_for_terminal;
+  };
+  const Case cases[] = {
+      {{"--frob", "--json", "--check"}, MessageCode::unknown_option, kCheck, true},
+      {{"a", "b", "--list"}, MessageCode::two_folders, kList, true},
+      {{"", "--no-window"}, MessageCode::empty_folder_name, kRun, true},
+      {{"--check", "--list"}, MessageCode::check_with_list, kCheck, true},
+      {{"--", "--json"}, std::nullopt, kRun, false},
+      {{"/?", "-h"}, std::nullopt, kRun, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    const std::string line = c.arguments.front();
+    EXPECT_EQ(parsed.failure ? std::optional(parsed.failure->code) : std::nullopt, c.failure)
+        << line;
+    EXPECT_EQ(CommandOf(parsed.line), c.command) << line;
+    EXPECT_EQ(AsksForTerminal(parsed.line), c.asks_for_terminal) << line;
+  }
+}
 
 TEST(SplitWindowsCommandLineTest, ABackslashBeforeAQuoteIsAFoldersLastSeparator) {
   struct Case {

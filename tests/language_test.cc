@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "display/completion_text.h"
+#include "display/message_box_text.h"
 #include "language/translations.h"
-#include "run/completion_message.h"
 
 namespace bigindex {
 namespace {
@@ -87,12 +88,14 @@ TEST(LanguageTest, EachCatalogueKeepsTheFieldsAndTheItalianHasEveryText) {
 }
 
 TEST(LanguageTest, TheCompletionMessageInItalianIsTheSpecifiedOne) {
+  RunSummary summary;
+  summary.seconds = 3.5;
   {
     const ScopedLanguage italian("it");
-    EXPECT_EQ(CompletionMessage(3.5f, ','),
+    EXPECT_EQ(BoxLines(CompletionLines(summary, ',')),
               "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3,5 secondi.");
   }
-  EXPECT_EQ(CompletionMessage(3.5f, '.'),
+  EXPECT_EQ(BoxLines(CompletionLines(summary, '.')),
             "The fat and bh files were rebuilt successfully!!!\rTime taken   3.5 seconds.");
 }
 

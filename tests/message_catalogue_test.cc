@@ -12,16 +12,12 @@
 #include <set>
 
 #include "base/messages.h"
+#include "support/source_text.h"
 
 namespace bigindex {
 namespace {
 
 using Names = std::set<std::string>;
-
-std::string SourceText(const std::string& path) {
-  std::ifstream in(std::string(BIGINDEX_SOURCE_DIR) + "/" + path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 nlohmann::json Schema(const std::string& name) {
   return nlohmann::json::parse(SourceText("schema/" + name + ".schema.json"));

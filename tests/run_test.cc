@@ -8,9 +8,11 @@
 #include <system_error>
 
 #include "base/error.h"
-#include "run/completion_message.h"
+#include "display/completion_text.h"
+#include "display/message_box_text.h"
 #include "run/data_folder.h"
 #include "run/exit_status.h"
+#include "run/replace_files.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
@@ -38,7 +40,9 @@ TEST(CompletionMessageTest, ElapsedTextAndMessage) {
       {1234.5678f, '.', "1234.568"},
   };
   for (const Case& c : cases) EXPECT_EQ(ElapsedText(c.seconds, c.separator), c.text) << c.text;
-  EXPECT_EQ(CompletionMessage(3.5f, '.'),
+  RunSummary summary;
+  summary.seconds = 3.5;
+  EXPECT_EQ(BoxLines(CompletionLines(summary, '.')),
             "The fat and bh files were rebuilt successfully!!!\rTime taken   3.5 seconds.");
 }
 
@@ -92,6 +96,19 @@ class RunTest : public ::testing::Test {
   MemoryFileSystem files_;
   RecordingProgress progress_;
 };
+
+// One listing finds the archives and a killed run's leftovers alike: its
+// temporary file goes, its kept copy goes back where its file is missing.
+TEST_F(RunTest, OneListingOfTheFolderFindsTheLeftoversToo) {
+  files_.files[TemporaryPath(BhPath(kFolder, 12))] = {1};
+  files_.files.erase(BhPath(kFolder, 3));
+  files_.files[KeptPath(BhPath(kFolder, 3))] = {9, 9, 9};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(files_.Calls(Operation::kList), 1);
+  EXPECT_FALSE(files_.files.contains(TemporaryPath(BhPath(kFolder, 12))));
+  EXPECT_FALSE(files_.files.contains(KeptPath(BhPath(kFolder, 3))));
+  EXPECT_NE(files_.files.at(BhPath(kFolder, 3)), (std::vector<uint8_t>{9, 9, 9}));
+}
 
 TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(Run(), 0);
@@ -250,12 +267,13 @@ TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {
   EXPECT_EQ(summary.index_files[2].name, "fifa.fat");
   EXPECT_EQ(summary.index_files[2].bytes, 1612u + 36);
   EXPECT_EQ(summary.entries, 3);
-  ASSERT_EQ(summary.warnings.size(), 2u);
+  ASSERT_EQ(summary.warnings.size(), 1u);
   EXPECT_EQ(summary.warnings[0].code, MessageCode::folder_not_flushed);
   EXPECT_EQ(progress_.warnings, std::vector<std::string>{Render(summary.warnings[0])});
-  EXPECT_EQ(summary.warnings[1].code, MessageCode::virtual_store_copies);
-  EXPECT_EQ(summary.warnings[1].fields.files, std::vector<std::string>{"fifa.fat"});
-  EXPECT_TRUE(progress_.completion.ends_with("\r\r" + Render(summary.warnings[1])));
+  ASSERT_TRUE(summary.virtual_store_copies);
+  EXPECT_EQ(summary.virtual_store_copies->code, MessageCode::virtual_store_copies);
+  EXPECT_EQ(summary.virtual_store_copies->fields.files, std::vector<std::string>{"fifa.fat"});
+  EXPECT_TRUE(progress_.completion.ends_with("\r\r" + Render(*summary.virtual_store_copies)));
 }
 
 TEST_F(RunTest, AFailedRunKeepsTheWarningsShownBeforeIt) {

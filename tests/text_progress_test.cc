@@ -8,6 +8,10 @@
 namespace bigindex {
 namespace {
 
+// The completion of a run of 2 seconds, one line each, in a C locale.
+const std::string kCompletion =
+    "The fat and bh files were rebuilt successfully!!!\nTime taken   2 seconds.\n";
+
 std::string Contents(std::FILE* file) {
   std::rewind(file);
   std::string text;
@@ -30,7 +34,9 @@ Output ShowRun(bool live_bar) {
   progress.ProcessEvents();
   progress.SetProgress(2, 2);  // the window's fill ends one twip past its track here
   progress.ProcessEvents();
-  progress.ShowCompletion("first\rsecond");
+  RunSummary summary;
+  summary.seconds = 2;
+  progress.ShowCompletion(summary);
   Output output{Contents(out), Contents(err)};
   std::fclose(out);
   std::fclose(err);
@@ -39,7 +45,7 @@ Output ShowRun(bool live_bar) {
 
 TEST(TextProgressTest, LiveBarOnATerminal) {
   const Output output = ShowRun(true);
-  EXPECT_EQ(output.out, "first\nsecond\n");
+  EXPECT_EQ(output.out, kCompletion);
   EXPECT_NE(output.err.find("\r[" + std::string(20, '#') + std::string(20, ' ') + "]  50%"),
             std::string::npos)
       << output.err;
@@ -49,7 +55,7 @@ TEST(TextProgressTest, LiveBarOnATerminal) {
 
 TEST(TextProgressTest, OnlyTheResultOtherwise) {
   const Output output = ShowRun(false);
-  EXPECT_EQ(output.out, "first\nsecond\n");
+  EXPECT_EQ(output.out, kCompletion);
   EXPECT_EQ(output.err, "");
 }
 

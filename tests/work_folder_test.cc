@@ -132,7 +132,7 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
   FolderCheck fresh;
   fresh.index_files = {Report("zdata_03.bh"), Report("fifa.fat")};
   EXPECT_EQ(CheckSummary(fresh, kCurrent),
-            "Every index file of " + kShownCurrent + " is up to date.");
+            std::vector<std::string>{"Every index file of " + kShownCurrent + " is up to date."});
 
   FolderCheck stale;
   stale.up_to_date = false;
@@ -140,10 +140,12 @@ TEST(CheckSummaryTest, SaysWhichIndexFilesAreBehindAndHowManyNotesThereAre) {
                        Report("fifa.fat", IndexState::kStale)};
   stale.clashes.shared_names = {{"a", {}}, {"b", {}}};
   EXPECT_EQ(CheckSummary(stale, kCurrent),
-            "Index files of " + kShownCurrent +
-                " to rebuild: 2 of 3 (zdata_03.bh, fifa.fat); run bigindex in that folder.\r\r"
+            (std::vector<std::string>{
+                "Index files of " + kShownCurrent +
+                    " to rebuild: 2 of 3 (zdata_03.bh, fifa.fat); run bigindex in that folder.",
+                "",
                 "Notes on names shared by several entries and the like: 2; bigindex --check "
-                "shows them in a command prompt.");
+                "shows them in a command prompt."}));
 }
 
 }  // namespace

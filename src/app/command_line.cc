@@ -1,49 +1,51 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "base/error.h"
+#include "app/options.h"
 #include "language/language.h"
 
 namespace bigindex {
 namespace {
 
-void CheckCombination(const CommandLine& line) {
-  if (line.check && line.list) throw Error(MessageCode::check_with_list);
+// The failure that one argument makes, if any, given the line so far.
+std::optional<Message> Read(const std::string& argument, bool options_ended, CommandLine& line) {
+  if (!options_ended) {
+    if (const Option* option = FindOption(argument)) {
+      line.*option->flag = true;
+      return std::nullopt;
+    }
+    if (argument.size() > 1 && argument[0] == '-')
+      return Message{MessageCode::unknown_option, {.option = argument}};
+  }
+  if (argument.empty()) return Message{MessageCode::empty_folder_name, {}};
+  if (line.folder)
+    return Message{MessageCode::two_folders, {.folder = *line.folder, .other_folder = argument}};
+  line.folder = argument;
+  return std::nullopt;
+}
+
+std::optional<Message> CombinationFailure(const CommandLine& line) {
+  if (line.check && line.list) return Message{MessageCode::check_with_list, {}};
+  return std::nullopt;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  CommandLine line;
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  ParsedCommandLine parsed;
   bool options_ended = false;
   for (const std::string& argument : arguments) {
     if (!options_ended && argument == "--") {
       options_ended = true;
-    } else if (!options_ended && argument == "--no-window") {
-      line.no_window = true;
-    } else if (!options_ended && argument == "--check") {
-      line.check = true;
-    } else if (!options_ended && argument == "--list") {
-      line.list = true;
-    } else if (!options_ended && argument == "--json") {
-      line.json = true;
-    } else if (!options_ended && (argument == "--help" || argument == "-h" || argument == "/?")) {
-      line.help = true;
-    } else if (!options_ended && argument == "--version") {
-      line.version = true;
-    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      throw Error(MessageCode::unknown_option, {.option = argument});
-    } else if (argument.empty()) {
-      throw Error(MessageCode::empty_folder_name);
-    } else if (line.folder) {
-      throw Error(MessageCode::two_folders, {.folder = *line.folder, .other_folder = argument});
-    } else {
-      line.folder = argument;
+      continue;
     }
+    std::optional<Message> failure = Read(argument, options_ended, parsed.line);
+    if (!parsed.failure) parsed.failure = std::move(failure);
   }
-  CheckCombination(line);
-  return line;
+  if (!parsed.failure) parsed.failure = CombinationFailure(parsed.line);
+  return parsed;
 }
 
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
@@ -69,6 +71,58 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   return words;
 }
 
-std::string UsageText() { return Localized(TextCode::usage); }
+namespace {
+
+// The characters of a UTF-8 text, for its width on a terminal.
+size_t CharacterCount(std::string_view text) {
+  return std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; });
+}
+
+std::string ShownNames(const Option& option) {
+  std::string names(option.short_name);
+  return (names.empty() ? "" : names + ", ") + std::string(option.name);
+}
+
+// One line for each command: its option, the options that go with it, the
+// folder.
+std::string Synopsis() {
+  const std::string word = Localized(TextCode::usage_word) + ' ';
+  const std::string folder = " [" + Localized(TextCode::folder_argument) + "]";
+  std::string lines;
+  for (const Command command : kCommands) {
+    std::string line = "bigindex";
+    for (const Option& option : Options())
+      if ((option.commands & command) && option.chooses_command)
+        line += ' ' + std::string(option.name);
+    for (const Option& option : Options())
+      if ((option.commands & command) && !option.chooses_command)
+        line += " [" + std::string(option.name) + "]";
+    lines += (lines.empty() ? word : std::string(CharacterCount(word), ' ')) + line + folder + '\n';
+  }
+  return lines;
+}
+
+// The options' names, then their help lines from the same column.
+std::string OptionLines() {
+  size_t width = 0;
+  for (const Option& option : Options()) width = std::max(width, ShownNames(option).size() + 2);
+  std::string lines;
+  for (const Option& option : Options()) {
+    std::string names = ShownNames(option);
+    names.resize(width, ' ');
+    std::string help = Localized(option.help);
+    for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+      help.insert(at + 1, width + 2, ' ');
+    lines += "  " + names + help + '\n';
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return Synopsis() + '\n' + Localized(TextCode::usage_description) + '\n' + OptionLines() + '\n' +
+         Localized(TextCode::usage_exit_status);
+}
 
 }  // namespace bigindex

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/messages.h"
+
 namespace bigindex {
 
 struct CommandLine {
@@ -17,9 +19,19 @@ struct CommandLine {
   std::optional<std::string> folder;  // UTF-8; when absent, a data folder is looked for
 };
 
-// Parses the arguments after the program's name. Throws Error for an unknown
-// option, a second folder, or options that do not go together.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// A command line read: the options and the folder it gives, and its first
+// failure (an unknown option, an empty or a second folder, options that do
+// not go together). Reading goes on past a failure, so that the options of
+// a command line that fails still say how to report it: in a window or not,
+// in which JSON document.
+struct ParsedCommandLine {
+  CommandLine line;
+  std::optional<Message> failure;
+};
+
+// Reads the arguments after the program's name, by the table of options
+// (app/options.h).
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The arguments of a Windows command line (the whole text, in UTF-8), without
 // the program's name. Spaces and tabs outside double quotes separate them; a
@@ -30,7 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // would read there.
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line);
 
-// The --help text.
+// The --help text, in the current language: the synopsis and the option
+// lines made from the table of options.
 std::string UsageText();
 
 }  // namespace bigindex

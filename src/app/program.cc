@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/options.h"
 #include "base/error.h"
 #include "display/message_box_text.h"
 #include "display/text_progress.h"
@@ -23,10 +24,9 @@
 #include "report/check_summary.h"
 #include "report/entry_list.h"
 #include "report/folder_check.h"
-#include "report/json_report.h"
 #include "report/message_json.h"
+#include "report/report_output.h"
 #include "report/run_json.h"
-#include "report/text_report.h"
 #include "run/exit_status.h"
 #include "run/run.h"
 #include "run/work_folder.h"
@@ -63,33 +63,6 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
-// The arguments before "--", which may be options.
-std::vector<std::string> Options(const std::vector<std::string>& arguments) {
-  return {arguments.begin(), std::ranges::find(arguments, "--")};
-}
-
-bool HasOption(const std::vector<std::string>& arguments, const std::string& option) {
-  const std::vector<std::string> options = Options(arguments);
-  return std::ranges::find(options, option) != options.end();
-}
-
-// Whoever asks for the terminal, or is a program reading the output, reads
-// the answer there.
-bool WantsWindow(const std::vector<std::string>& arguments) {
-  return std::ranges::none_of(
-      std::vector<std::string>{"--no-window", "--check", "--list", "--json"},
-      [&](const std::string& option) { return HasOption(arguments, option); });
-}
-
-// The command of the JSON document that the arguments ask for, even when
-// they cannot be parsed; nothing without --json.
-std::optional<std::string> JsonCommand(const std::vector<std::string>& arguments) {
-  if (!HasOption(arguments, "--json")) return std::nullopt;
-  if (HasOption(arguments, "--check")) return "check";
-  if (HasOption(arguments, "--list")) return "list";
-  return "run";
-}
-
 void WriteDocument(const nlohmann::ordered_json& document) {
   const std::string text = JsonText(document) + '\n';
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -108,8 +81,6 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
 
-using Report = std::function<int(FileSystem&, const std::filesystem::path&, ReportOutput&)>;
-
 // A report lost on a full disk must not pass for one written.
 void FlushReport() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -117,7 +88,7 @@ void FlushReport() {
 }
 
 // The lines, then the verdict for a person.
-int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+int Check(FileSystem& files, const std::filesystem::path& folder, CheckOutput& output) {
   const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder));
   output.Check(check);
   FlushReport();
@@ -125,21 +96,17 @@ int Check(FileSystem& files, const std::filesystem::path& folder, ReportOutput& 
   return check.up_to_date ? kSuccess : kOutOfDate;
 }
 
-int List(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+int List(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
   ListFolder(files, folder, output);
   return kSuccess;
 }
 
-std::unique_ptr<ReportOutput> NewReportOutput(const CommandLine& line, const std::string& command) {
-  if (line.json) return std::make_unique<JsonReport>(command, stdout, stderr);
-  return std::make_unique<TextReport>(stdout, stderr);
-}
-
 // --check and --list report in the terminal in every build: their lines are
-// for reading or for a script, like diff's.
-int RunReport(const CommandLine& line, const std::string& command, const Report& report,
+// for reading or for a script, like diff's. report(files, folder, output)
+// makes the command's report, on its own output.
+template <class Output, class MakeReport>
+int RunReport(const CommandLine& line, std::unique_ptr<Output> output, MakeReport report,
               const ProgramSeams& seams) {
-  const std::unique_ptr<ReportOutput> output = NewReportOutput(line, command);
   return StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = seams.new_file_system();
@@ -150,6 +117,10 @@ int RunReport(const CommandLine& line, const std::string& command, const Report&
       [&](const Message& failure) { output->Fail(failure); });
 }
 
+std::string DocumentCommand(const CommandLine& line) {
+  return std::string(CommandName(CommandOf(line)));
+}
+
 // --check for a player who sees no terminal: its verdict in a box.
 int CheckInBox(const CommandLine& line, const ProgramSeams& seams) {
   return StatusOf(
@@ -157,7 +128,7 @@ int CheckInBox(const CommandLine& line, const ProgramSeams& seams) {
         const std::unique_ptr<FileSystem> files = seams.new_file_system();
         const std::filesystem::path folder = FoundFolder(*files, line);
         const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
-        ShowBox(BoxKind::kInformation, CheckSummary(check, folder));
+        ShowBox(BoxKind::kInformation, BoxLines(CheckSummary(check, folder)));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },
       [](const Message& failure) { ShowBox(BoxKind::kError, FailureText(failure)); });
@@ -204,14 +175,14 @@ int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams)
 }
 
 // A command line that cannot be parsed still gets the document it asked for.
-void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Message& failure) {
+void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
   const std::string sentence = FailureText(failure);
   PrintLine(stderr, sentence);
-  if (WantsWindow(arguments)) ShowBox(BoxKind::kError, sentence);
-  const std::optional<std::string> command = JsonCommand(arguments);
-  if (!command) return;
-  if (*command == "run") return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
-  nlohmann::ordered_json document = JsonHeader(*command);
+  if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
+  if (!line.json) return;
+  const Command command = CommandOf(line);
+  if (command == kRun) return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+  nlohmann::ordered_json document = JsonHeader(std::string(CommandName(command)));
   AddFailure(document, failure);
   WriteDocument(document);
 }
@@ -220,26 +191,28 @@ void ShowCommandLineFailure(const std::vector<std::string>& arguments, const Mes
 
 int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& seams) {
   UseLanguage(ChooseLanguage(PreferredLanguages()));
-  CommandLine line;
-  const int parsed = StatusOf(
-      [&] {
-        line = ParseCommandLine(arguments);
-        return kSuccess;
-      },
-      [&](const Message& failure) { ShowCommandLineFailure(arguments, failure); });
-  if (parsed != kSuccess) return parsed;
+  const auto [line, failure] = ParseCommandLine(arguments);
+  if (failure) {
+    ShowCommandLineFailure(line, *failure);
+    return kFailure;
+  }
   const OutputTarget output = StandardOutputTarget();
   // Started from a shortcut or Explorer, nobody would see the output; a
   // program that reads it never gets a box.
   const bool unseen = output == OutputTarget::kNowhere && !line.json;
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
-  if (line.check) return unseen ? CheckInBox(line, seams) : RunReport(line, "check", Check, seams);
+  if (line.check)
+    return unseen ? CheckInBox(line, seams)
+                  : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
+                              Check, seams);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;
   }
-  if (line.list) return RunReport(line, "list", List, seams);
+  if (line.list)
+    return RunReport(line, NewListOutput(line.json, DocumentCommand(line), stdout, stderr), List,
+                     seams);
   return Run(line, output, seams);
 }
 

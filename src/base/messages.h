@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,8 +11,9 @@ namespace bigindex {
 
 // Every message bigindex gives, as data: a code, stable for programs (the
 // JSON documents carry it; codes may be added, never renamed or removed
-// without a new format), and the fields that the sentence names. The English
-// sentence is rendered from them here and nowhere else.
+// without a new format), and the fields that the sentence names. Each code's
+// kind, meaning and English sentence are in messages.cc, so that a changed
+// sentence recompiles that file alone.
 
 enum class MessageKind {
   kError,    // ends the command with status 2
@@ -19,256 +21,99 @@ enum class MessageKind {
   kNote,     // a finding of --check that leaves its status alone
 };
 
-// A broken archive's sentence starts with what a player can do; the detail
-// that a modder needs follows in brackets.
-#define BIGINDEX_BROKEN_ARCHIVE                                                                 \
-  "{archive} is damaged, or is not an archive of the game: reinstall the mod that brought it, " \
-  "or remove that mod. "
-// One entry per code: the code, its kind, what it means, and the English
-// sentence, where {name} stands for the field of that name (below).
-#define BIGINDEX_MESSAGES(M)                                                                       \
-  /* The command line. */                                                                          \
-  M(unknown_option, kError, "an option bigindex does not know",                                    \
-    "bigindex has no option {option}; bigindex --help lists the ones it has.")                     \
-  M(empty_folder_name, kError, "an empty text was given as the folder",                            \
-    "The folder's name is empty; give the game's data folder, or no folder at all (see "           \
-    "bigindex --help).")                                                                           \
-  M(two_folders, kError, "more than one folder was given",                                         \
-    "Only one folder may be given, but {folder} and {other_folder} were; if that is one folder "   \
-    "whose name has spaces, put quotes around it: \"{folder} {other_folder}\".")                   \
-  M(check_with_list, kError, "--check and --list were given together",                             \
-    "--check and --list cannot be given together; give one of them (see bigindex --help).")        \
-  /* The data folder. */                                                                           \
-  M(no_such_folder, kError, "the folder is not there (or is a link to nothing)",                   \
-    "There is no folder {folder}; check its name, with quotes around it if it has spaces.")        \
-  M(folder_is_a_file, kError, "a file was given as the folder (an archive dropped on bigindex)",   \
-    "{folder} is a file, not a folder; give the data folder that holds the archives, or put "      \
-    "bigindex in that folder and double-click it.")                                                \
-  M(not_a_folder, kError, "a FIFO, a device or a socket was given as the folder",                  \
-    "{folder} is not a folder; give the game's data folder.")                                      \
-  M(folder_unusable, kError, "the system cannot make the folder's name a whole path",              \
-    "Cannot use the folder {folder}: {reason}; give its whole path.")                              \
-  M(program_folder_unknown, kError, "the system does not say where the program is",                \
-    "Cannot find the folder bigindex is in ({reason}); give the game's data folder after "         \
-    "bigindex (bigindex FOLDER).")                                                                 \
-  M(not_a_data_folder, kError, "the folder holds no archive and no fifa.fat",                      \
-    "{folder} holds none of the archives zdata_01.big to zdata_98.big; give the game's data "      \
-    "folder, the one that holds them.")                                                            \
-  M(folder_held_by_another_run, kError, "another bigindex is using the folder: wait, then retry",  \
-    "Another run of bigindex is using {folder}; wait until it has finished, then run bigindex "    \
-    "again.")                                                                                      \
-  M(archive_link_dangling, kError, "an archive's name is a link to a missing file",                \
-    "{archive} is a link to a file that is not there (on a drive that is not plugged in, "         \
-    "perhaps); plug the drive in, or remove the link.")                                            \
-  M(archive_not_a_file, kError, "a FIFO, a device or a socket stands at an archive's name",        \
-    "{archive} is not a file but a FIFO, a device or a socket; take it out of the data folder.")   \
-  M(archive_changed_while_read, kError, "an archive changed while it was read: retry later",       \
-    "{archive} changed while it was being read; wait until the copy or the mod manager writing "   \
-    "it has finished, then run bigindex again.")                                                   \
-  M(archive_in_use, kError,                                                                        \
-    "another program holds an archive (or, for --check, an index file) open so that it cannot "    \
-    "be read: close it, then retry",                                                               \
-    "{file} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
-    "read; close that program and run bigindex again.")                                            \
-  M(table_too_large, kError, "the archives together hold more entries than fifa.fat can index",    \
-    "The archives hold too many files together for fifa.fat; remove a mod. (fifa.fat would be "    \
-    "{size} bytes for their {count} entries, more than the {limit} bytes it can hold.)")           \
-  /* What a run would replace, checked before anything changes. */                                 \
-  M(index_file_read_only, kError, "an index file is marked read-only",                             \
-    "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
-    "untick Read-only, then run bigindex again.")                                                  \
-  M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
-    "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {file}), then "    \
-    "run bigindex again.")                                                                         \
-  M(index_file_in_use, kError, "another program holds an index file open: close it, then retry",   \
-    "{file} is in use by another program (the game, perhaps); close that program and run "         \
-    "bigindex again.")                                                                             \
-  M(index_file_not_a_file, kError, "a folder or another object stands at an index file's name",    \
-    "{file} is not a file, so it cannot be replaced by an index file; move it out of the data "    \
-    "folder, then run bigindex again.")                                                            \
-  M(index_file_immutable, kError, "an index file is marked immutable or append-only",              \
-    "{file} is marked immutable or append-only, so it cannot be replaced; clear the mark "         \
-    "(chattr -i -a {file}), then run bigindex again.")                                             \
-  M(index_file_of_another_user, kError, "an index file of another user in a sticky folder",        \
-    "{file} belongs to another user, and its folder lets only a file's owner replace it; run "     \
-    "bigindex as that user, or have them remove the file.")                                        \
-  M(index_file_denied, kError, "an index file's permissions deny replacing it",                    \
-    "{file} may not be replaced: its permissions deny it; give your account full control of "      \
-    "the file, then run bigindex again.")                                                          \
-  M(folder_denied, kError, "this user may not create files in the folder",                         \
-    "Cannot write in {folder}: this user may not create files there; run bigindex as a user "      \
-    "who may, or give your account write access to the folder.")                                   \
-  M(folder_on_read_only_disk, kError, "the folder lies on a read-only file system",                \
-    "Cannot write in {folder}: it lies on a disk that is read-only; mount it for writing, or "     \
-    "copy the game's folder where it can be written.")                                             \
-  M(folder_immutable, kError, "the folder is marked immutable or append-only",                     \
-    "Cannot write in {folder}: the folder is marked immutable or append-only; clear the mark "     \
-    "(chattr -i -a {folder}), then run bigindex again.")                                           \
-  M(no_write_access, kError, "the account may not write in the folder (Program Files, UAC)",       \
-    "Cannot change the files in {folder}: your account may not write there; run bigindex as "      \
-    "administrator (right-click it, then Run as administrator), or give your account write "       \
-    "access to the folder.")                                                                       \
-  /* A broken archive: its directory cannot be read. */                                            \
-  M(archive_entry_count_too_large, kError, "the entry count is 2^31 or more",                      \
-    BIGINDEX_BROKEN_ARCHIVE "(Its entry count, {count}, is too large.)")                           \
-  M(archive_entry_count_over_limit, kError, "more entries than fifa.fat can index in one archive", \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Its entry count, {count}, is more than the {limit} entries that "                            \
-    "fifa.fat can index in one archive.)")                                                         \
-  M(archive_entry_count_beyond_file, kError, "the entry count needs more bytes than the file has", \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Its entry count, {count}, needs at least {needed} bytes, but the "                           \
-    "file has {size}.)")                                                                           \
-  M(entry_record_past_end, kError, "an entry's record runs past the end of the file",              \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s record needs byte {byte}, but the file has {size} "                          \
-    "bytes.)")                                                                                     \
-  M(entry_offset_too_large, kError, "an entry's data offset is 2^31 or more",                      \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s data offset {value}, at byte {byte}, is more than "                          \
-    "2147483647.)")                                                                                \
-  M(entry_size_too_large, kError, "an entry's stored size is 2^31 or more",                        \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s stored size {value}, at byte {byte}, is more than "                          \
-    "2147483647.)")                                                                                \
-  M(entry_name_unterminated, kError, "an entry's name has no zero byte before the file ends",      \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s name, from byte {byte}, has no terminating zero "                            \
-    "byte before the end of the file at {size} bytes.)")                                           \
-  M(entry_data_past_end, kError, "an entry's data begin past the end of the file",                 \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s data offset {byte} lies past the end of the file: "                          \
-    "its first 2 bytes are needed, but the file has {size} bytes.)")                               \
-  M(entry_stream_header_past_end, kError, "an entry's compressed-stream header is cut off",        \
-    BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s compressed-stream header at byte {byte} needs byte "                         \
-    "{needed}, but the file has {size} bytes.)")                                                   \
-  /* The system refused: {reason} is its own text, {system_error} its number. */                   \
-  M(cannot_examine, kError, "the system cannot say what stands at a path",                         \
-    "Cannot examine {file}: {reason}.")                                                            \
-  M(cannot_list_folder, kError, "the folder cannot be listed", "Cannot list {folder}: {reason}.")  \
-  M(cannot_open_folder, kError, "the folder cannot be opened",                                     \
-    "Cannot open the folder {folder}: {reason}.")                                                  \
-  M(cannot_lock_folder, kError, "the folder cannot be held for this run",                          \
-    "Cannot lock the folder {folder}: {reason}.")                                                  \
-  M(cannot_flush_folder, kError, "the folder's renames cannot be made durable",                    \
-    "Cannot save the changes in {folder} to the disk: {reason}.")                                  \
-  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {file}: {reason}.")   \
-  M(cannot_open_for_writing, kError,                                                               \
-    "an index file cannot be opened to see if it may be replaced",                                 \
-    "Cannot open for writing {file}: {reason}.")                                                   \
-  M(cannot_read, kError, "a file cannot be read", "Cannot read {file}: {reason}.")                 \
-  M(file_shrank_while_read, kError, "a file became shorter while it was read",                     \
-    "{file} became shorter while it was being read; wait until the program writing it has "        \
-    "finished, then run bigindex again.")                                                          \
-  M(file_not_regular, kError, "what was opened is not a regular file",                             \
-    "Cannot read {file}: it is not a regular file.")                                               \
-  M(cannot_create, kError, "a new index file cannot be created",                                   \
-    "Cannot create {file}: {reason}.")                                                             \
-  M(cannot_write, kError, "a new index file cannot be written (a full disk, say)",                 \
-    "Cannot write {file}: {reason}; if the disk is full, free some space, then run bigindex "      \
-    "again.")                                                                                      \
-  M(cannot_flush, kError, "a new index file cannot be flushed to the disk",                        \
-    "Cannot save {file} to the disk: {reason}.")                                                   \
-  M(cannot_close, kError, "a new index file cannot be closed", "Cannot close {file}: {reason}.")   \
-  M(cannot_replace, kError, "an index file cannot be renamed into place",                          \
-    "Cannot replace {file}: {reason}.")                                                            \
-  M(cannot_remove, kError, "a temporary file cannot be removed",                                   \
-    "Cannot remove {file}: {reason}.")                                                             \
-  M(cannot_write_output, kError, "the report cannot be written to the standard output",            \
-    "Cannot write the report to the standard output: {reason}.")                                   \
-  M(out_of_memory, kError, "there is not enough memory for the archives' directories",             \
-    "There is not enough memory for the archives of this folder; close other programs, then "      \
-    "run bigindex again.")                                                                         \
-  M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
-    "Cannot use {file}: {reason}.")                                                                \
-  M(internal_failure, kError, "a failure bigindex did not foresee",                                \
-    "Something unforeseen went wrong: {reason}; please report it to bigindex's authors.")          \
-  M(neither_folder_is_a_data_folder, kError,                                                       \
-    "without FOLDER, neither the program's folder nor the current one holds an archive or "        \
-    "fifa.fat",                                                                                    \
-    "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any " \
-    "of the archives zdata_01.big to zdata_98.big or fifa.fat; put bigindex in the game's data "   \
-    "folder and run it there, or give that folder after bigindex (bigindex FOLDER).")              \
-  M(program_folder_is_not_a_data_folder, kError,                                                   \
-    "without FOLDER, the program's folder, which is also the current one, holds no archive and "   \
-    "no fifa.fat",                                                                                 \
-    "{folder}, the folder of bigindex and the current folder, holds none of the archives "         \
-    "zdata_01.big to zdata_98.big, nor fifa.fat; put bigindex in the game's data folder and run "  \
-    "it there, or give that folder after bigindex (bigindex FOLDER).")                             \
-  M(names_differ_only_in_case, kError,                                                             \
-    "two files of the folder have names that differ only in case",                                 \
-    "{folder} holds both {file} and {name}, names that differ only in case, so the game may read " \
-    "either; remove one of them, then run bigindex again.")                                        \
-  M(folder_dialog_unavailable, kError, "the folder dialog could not be shown",                     \
-    "The folder dialog cannot be shown ({reason}); put bigindex.exe in the game's data folder "    \
-    "and double-click it there, or give that folder after bigindex.exe.")                          \
-  M(run_stopped, kError,                                                                           \
-    "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", \
-    "The run was stopped before it replaced any index file, so nothing was changed.")              \
-  M(replace_failed_nothing_replaced, kError,                                                       \
-    "a rename failed before any index file was replaced; nothing changed",                         \
-    "{reason}; no index file had been replaced yet, so nothing was changed.")                      \
-  M(replace_failed_put_back, kError,                                                               \
-    "a rename failed; the index files replaced before it were put back",                           \
-    "{reason}; the index files replaced before it were put back ({files}), so nothing was "        \
-    "changed.")                                                                                    \
-  M(replace_failed_not_put_back, kError,                                                           \
-    "a rename failed, and putting back the files replaced before it failed too",                   \
-    "{reason}, and putting back the files replaced before it failed too ({state}); these are "     \
-    "new: {files}; these are as they were: {names}. Run bigindex again once the cause is gone.")   \
-  M(cannot_keep_copy, kError,                                                                      \
-    "an old index file could not be kept beside itself before the renames",                        \
-    "Cannot keep a copy of {file}: {reason}.")                                                     \
-  /* A run that went on. */                                                                        \
-  M(archive_too_short, kWarning, "an archive of 1 to 11 bytes is indexed with no entries",         \
-    "{archive} is only {size} bytes long, too short to be an archive, so the game will find "      \
-    "nothing in it; copy or download it again, or remove it.")                                     \
-  M(archive_cut_short, kWarning, "an entry's data run past the archive's end; still indexed",      \
-    "{archive} is incomplete: copy or download it again (entry {entry} needs {needed} bytes "      \
-    "from byte {byte}, but the file ends {missing} bytes before their end).")                      \
-  M(folder_not_flushed, kWarning, "every index file is new, but the folder could not be flushed",  \
-    "Cannot save the changes in {folder} to the disk: {reason}. Every index file is new and "      \
-    "complete, but a power cut now could undo some of the replacements.")                          \
-  M(virtual_store_copies, kWarning, "copies of the folder's files in Windows' VirtualStore",       \
-    "Copies of this folder's files lie in {folder}: {files}; the game may read these copies "      \
-    "instead of the data folder's own files; delete them (or move them into the data folder) "     \
-    "to end it.")                                                                                  \
-  M(window_unavailable, kWarning, "no window could be opened, so the run shows in the terminal",   \
-    "{reason}, so the run is shown in text mode.")                                                 \
-  M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
-    "The message box cannot be shown ({reason}), so the result follows here.")                     \
-  M(stopped_after_the_renames, kWarning,                                                           \
-    "a stop was asked for during the renames; the run finished them first",                        \
-    "The run was asked to stop while it replaced the index files, so it finished them first: "     \
-    "every index file is new.")                                                                    \
-  M(old_copy_left, kWarning,                                                                       \
-    "every index file is new, but a kept copy of an old one could not be removed",                 \
-    "{reason}; every index file is new and complete, and the next run removes this copy of the "   \
-    "old one.")                                                                                    \
-  M(completion_not_written, kWarning,                                                              \
-    "every index file is new, but the completion message could not be written",                    \
-    "The completion message cannot be written to the standard output ({reason}); every index "     \
-    "file is new.")                                                                                \
-  M(failed_after_the_renames, kWarning,                                                            \
-    "every index file is new, but a look at the folder after the renames failed",                  \
-    "{reason}; every index file is new and complete all the same.")                                \
-  /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
-  M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
-    "{file} has no archive {archive} beside it")                                                   \
-  M(folder_at_archive_name, kNote, "a folder stands at an archive's name and is skipped",          \
-    "{archive} is a folder, not an archive, so it is skipped")                                     \
-  M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
-    "{file}: {state}")                                                                             \
-  M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \
-  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")
+// The codes, one a message, in the order of the sentences of messages.cc.
+#define BIGINDEX_MESSAGE_CODES(C)        \
+  C(unknown_option)                      \
+  C(empty_folder_name)                   \
+  C(two_folders)                         \
+  C(check_with_list)                     \
+  C(no_such_folder)                      \
+  C(folder_is_a_file)                    \
+  C(not_a_folder)                        \
+  C(folder_unusable)                     \
+  C(program_folder_unknown)              \
+  C(not_a_data_folder)                   \
+  C(folder_held_by_another_run)          \
+  C(archive_link_dangling)               \
+  C(archive_not_a_file)                  \
+  C(archive_changed_while_read)          \
+  C(archive_in_use)                      \
+  C(table_too_large)                     \
+  C(index_file_read_only)                \
+  C(index_file_mode_read_only)           \
+  C(index_file_in_use)                   \
+  C(index_file_not_a_file)               \
+  C(index_file_immutable)                \
+  C(index_file_of_another_user)          \
+  C(index_file_denied)                   \
+  C(folder_denied)                       \
+  C(folder_on_read_only_disk)            \
+  C(folder_immutable)                    \
+  C(no_write_access)                     \
+  C(archive_entry_count_too_large)       \
+  C(archive_entry_count_over_limit)      \
+  C(archive_entry_count_beyond_file)     \
+  C(entry_record_past_end)               \
+  C(entry_offset_too_large)              \
+  C(entry_size_too_large)                \
+  C(entry_name_unterminated)             \
+  C(entry_data_past_end)                 \
+  C(entry_stream_header_past_end)        \
+  C(cannot_examine)                      \
+  C(cannot_list_folder)                  \
+  C(cannot_open_folder)                  \
+  C(cannot_lock_folder)                  \
+  C(cannot_flush_folder)                 \
+  C(cannot_open)                         \
+  C(cannot_open_for_writing)             \
+  C(cannot_read)                         \
+  C(file_shrank_while_read)              \
+  C(file_not_regular)                    \
+  C(cannot_create)                       \
+  C(cannot_write)                        \
+  C(cannot_flush)                        \
+  C(cannot_close)                        \
+  C(cannot_replace)                      \
+  C(cannot_remove)                       \
+  C(cannot_write_output)                 \
+  C(out_of_memory)                       \
+  C(cannot_use)                          \
+  C(internal_failure)                    \
+  C(neither_folder_is_a_data_folder)     \
+  C(program_folder_is_not_a_data_folder) \
+  C(names_differ_only_in_case)           \
+  C(folder_dialog_unavailable)           \
+  C(run_stopped)                         \
+  C(replace_failed_nothing_replaced)     \
+  C(replace_failed_put_back)             \
+  C(replace_failed_not_put_back)         \
+  C(cannot_keep_copy)                    \
+  C(archive_too_short)                   \
+  C(archive_cut_short)                   \
+  C(folder_not_flushed)                  \
+  C(virtual_store_copies)                \
+  C(window_unavailable)                  \
+  C(message_box_unavailable)             \
+  C(stopped_after_the_renames)           \
+  C(old_copy_left)                       \
+  C(completion_not_written)              \
+  C(failed_after_the_renames)            \
+  C(index_file_without_archive)          \
+  C(folder_at_archive_name)              \
+  C(virtual_store_copy)                  \
+  C(shared_name)                         \
+  C(shared_hash)
 
 // The codes are the enumerators, spelled as programs read them.
 enum class MessageCode {
-#define BIGINDEX_MESSAGE_ENUMERATOR(code, kind, meaning, english) code,
-  BIGINDEX_MESSAGES(BIGINDEX_MESSAGE_ENUMERATOR)
+#define BIGINDEX_MESSAGE_ENUMERATOR(code) code,
+  BIGINDEX_MESSAGE_CODES(BIGINDEX_MESSAGE_ENUMERATOR)
 #undef BIGINDEX_MESSAGE_ENUMERATOR
 };
+
+#define BIGINDEX_MESSAGE_COUNT(code) +1
+inline constexpr size_t kMessageCodeCount = 0 BIGINDEX_MESSAGE_CODES(BIGINDEX_MESSAGE_COUNT);
+#undef BIGINDEX_MESSAGE_COUNT
 
 // What a message names. A text left empty and a number left unset are absent;
 // every member has its initializer, so that a designated one names only what

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -9,83 +10,49 @@ namespace bigindex {
 
 // The texts a person reads that are not messages: the help, the completion
 // message, the window's words and the boxes' own. Like the messages, each has
-// a code, which keys its translations, and its English, where {name} stands
-// for a field of MessageFields. Their counts come after a colon, never
-// inside a sentence, so that no language needs plural forms.
-#define BIGINDEX_TEXTS(T)                                                                         \
-  T(usage,                                                                                        \
-    "Usage: bigindex [--no-window] [--json] [FOLDER]\n"                                           \
-    "       bigindex --check [--json] [FOLDER]\n"                                                 \
-    "       bigindex --list [--json] [FOLDER]\n"                                                  \
-    "\n"                                                                                          \
-    "Rebuilds the index files of a game data folder from its archives:\n"                         \
-    "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"                 \
-    "Without FOLDER it works in the folder that holds the program when that holds\n"              \
-    "an archive or fifa.fat, else in the current folder when that does.\n"                        \
-    "Nothing in the folder changes unless every archive reads correctly.\n"                       \
-    "\n"                                                                                          \
-    "  --no-window  run in the terminal: progress on stderr, the result on stdout\n"              \
-    "  --check      change nothing: read the archives as a run does and say on\n"                 \
-    "               stdout, one line per index file, whether it is up to date,\n"                 \
-    "               missing, or stale from which byte and in which field; notes\n"                \
-    "               for names in more than one entry and for shared name hashes\n"                \
-    "  --list       change nothing: list every entry of every archive, as fifa.fat\n"             \
-    "               orders them, tab-separated with a header line\n"                              \
-    "  --json       one JSON document on stdout for programs, the rest on stderr;\n"              \
-    "               a run with it shows no window\n"                                              \
-    "  -h, --help   show this text\n"                                                             \
-    "  --version    show the version\n"                                                           \
-    "\n"                                                                                          \
-    "Exit status: 0 when the index files were rebuilt, 2 on any failure.\n"                       \
-    "With --check: 0 when all are up to date, 1 when any is stale or missing,\n"                  \
-    "2 on any failure that would stop a run.\n"                                                   \
-    "With --list: 0 when every archive reads, 2 on any failure that would stop a run.\n")         \
-  /* The end of a run, in two lines; the seconds are in the user's notation. */                   \
-  T(completion_done, "The fat and bh files were rebuilt successfully!!!")                         \
-  T(completion_time, "Time taken   {seconds} seconds.")                                           \
-  /* Under the bar of the progress window. */                                                     \
-  T(window_caption, "Rebuilding the fat and bh files...")                                         \
-  /* The titles of the boxes; an error's and a warning's must differ from the */                  \
-  /* others', since not every system draws the box's icon. */                                     \
-  T(title_information, "bigindex")                                                                \
-  T(title_warning, "bigindex: warning")                                                           \
-  T(title_error, "bigindex: error")                                                               \
-  /* A failure shown to a person, when its sentence does not say itself what */                   \
-  /* became of the folder. */                                                                     \
-  T(nothing_changed, "{reason} Nothing was changed.")                                             \
-  /* A warning's line in the terminal. */                                                         \
-  T(warning_line, "warning: {reason}")                                                            \
-  /* Why no window opened: the reason of window_unavailable. */                                   \
-  T(no_display, "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)")               \
-  T(display_unavailable, "The display cannot be opened")                                          \
-  T(window_picture_unavailable, "The window's picture cannot be loaded")                          \
-  T(window_unregistered, "The window cannot be registered")                                       \
-  T(window_not_created, "The window cannot be created")                                           \
-  T(sdl_unavailable, "SDL2 cannot be loaded")                                                     \
-  T(library_incomplete, "{file} has no function {name}")                                          \
-  /* The folder dialog, and a player who runs the program from its zip. */                        \
-  T(folder_dialog_title, "Choose the game's data folder")                                         \
-  T(started_from_zip,                                                                             \
-    "bigindex.exe is running from inside its zip file, from a temporary copy that Windows "       \
-    "removes again. Extract bigindex.exe into the game's data folder (the folder that holds the " \
-    "zdata_NN.big files) and double-click it there, or choose that folder now.")                  \
-  T(list_needs_terminal,                                                                          \
-    "bigindex --list writes its list for a terminal or a file, and there is neither here: run "   \
-    "it in a command prompt, or send the list to a file (bigindex --list > entries.txt).")        \
-  /* --check's verdict for a person: in a box, and as its last line on stderr. */                 \
-  T(check_up_to_date, "Every index file of {folder} is up to date.")                              \
-  T(check_behind,                                                                                 \
-    "Index files of {folder} to rebuild: {count} of {total} ({files}); run bigindex in that "     \
-    "folder.")                                                                                    \
-  T(check_notes,                                                                                  \
-    "Notes on names shared by several entries and the like: {count}; bigindex --check shows "     \
-    "them in a command prompt.")
+// a code, which keys its translations; its English is in texts.cc.
+#define BIGINDEX_TEXT_CODES(C)  \
+  C(usage_word)                 \
+  C(folder_argument)            \
+  C(usage_description)          \
+  C(help_no_window)             \
+  C(help_check)                 \
+  C(help_list)                  \
+  C(help_json)                  \
+  C(help_help)                  \
+  C(help_version)               \
+  C(usage_exit_status)          \
+  C(completion_done)            \
+  C(completion_time)            \
+  C(window_caption)             \
+  C(title_information)          \
+  C(title_warning)              \
+  C(title_error)                \
+  C(nothing_changed)            \
+  C(warning_line)               \
+  C(no_display)                 \
+  C(display_unavailable)        \
+  C(window_picture_unavailable) \
+  C(window_unregistered)        \
+  C(window_not_created)         \
+  C(sdl_unavailable)            \
+  C(library_incomplete)         \
+  C(folder_dialog_title)        \
+  C(started_from_zip)           \
+  C(list_needs_terminal)        \
+  C(check_up_to_date)           \
+  C(check_behind)               \
+  C(check_notes)
 
 enum class TextCode {
-#define BIGINDEX_TEXT_ENUMERATOR(code, english) code,
-  BIGINDEX_TEXTS(BIGINDEX_TEXT_ENUMERATOR)
+#define BIGINDEX_TEXT_ENUMERATOR(code) code,
+  BIGINDEX_TEXT_CODES(BIGINDEX_TEXT_ENUMERATOR)
 #undef BIGINDEX_TEXT_ENUMERATOR
 };
+
+#define BIGINDEX_TEXT_COUNT(code) +1
+inline constexpr size_t kTextCodeCount = 0 BIGINDEX_TEXT_CODES(BIGINDEX_TEXT_COUNT);
+#undef BIGINDEX_TEXT_COUNT
 
 std::string_view CodeName(TextCode code);
 std::string_view English(TextCode code);

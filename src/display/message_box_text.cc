@@ -66,6 +66,12 @@ std::string WrapLine(std::string_view text, size_t columns) {
 
 }  // namespace
 
+std::string BoxLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (&line == &lines.front() ? "" : "\r") + line;
+  return text;
+}
+
 std::string WrapForMessageBox(std::string_view text, size_t columns) {
   std::string wrapped;
   for (size_t start = 0;;) {

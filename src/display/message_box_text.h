@@ -2,8 +2,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bigindex {
+
+// Lines as a box takes them: a carriage return between each two.
+std::string BoxLines(const std::vector<std::string>& lines);
 
 // The text of a message box, broken into lines of at most columns characters;
 // its carriage returns stay the line breaks they are.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "display/run_summary.h"
 
 namespace bigindex {
 
@@ -22,9 +23,9 @@ class Progress {
   // Handles pending display events, which repaints the fill.
   virtual void ProcessEvents() = 0;
 
-  // The completion message; a carriage return separates its two lines. Waits
-  // until the user has read it where the display is interactive.
-  virtual void ShowCompletion(const std::string& message) = 0;
+  // The end of a run that rebuilt every file (CompletionLines). Waits until
+  // the user has read it where the display is interactive.
+  virtual void ShowCompletion(const RunSummary& summary) = 0;
 
   // What the user should know of a run that went on: an archive cut short,
   // say. Its sentence is one or two sentences long.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "display/completion_text.h"
 #include "language/language.h"
 #include "platform/languages.h"
 #include "platform/system.h"
@@ -44,11 +45,11 @@ void TextProgress::EndBar() {
   bar_drawn_ = false;
 }
 
-void TextProgress::ShowCompletion(const std::string& message) {
+void TextProgress::ShowCompletion(const RunSummary& summary) {
   EndBar();
-  std::string lines = message;
-  std::replace(lines.begin(), lines.end(), '\r', '\n');
-  WriteText(out_, lines + "\n");
+  std::string lines;
+  for (const std::string& line : CompletionLines(summary, DecimalSeparator())) lines += line + '\n';
+  WriteText(out_, lines);
   // Every file is new by now: a closed pipe or a full disk loses only the
   // message, and says so where it can.
   if (std::fflush(out_) != 0 || std::ferror(out_)) {

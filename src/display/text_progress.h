@@ -18,7 +18,7 @@ class TextProgress final : public Progress {
   void SetProgress(int done, int total) override;
   void Show() override;
   void ProcessEvents() override;
-  void ShowCompletion(const std::string& message) override;
+  void ShowCompletion(const RunSummary& summary) override;
   void ShowWarning(const Message& warning) override;
   void ShowError(const Message& failure) override;
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "display/artwork.h"
+#include "display/completion_text.h"
 #include "display/layout.h"
 #include "display/message_box_text.h"
 #include "display/sdl_library.h"
@@ -14,6 +15,7 @@
 #include "display/window.h"
 #include "display/window_geometry.h"
 #include "language/language.h"
+#include "platform/system.h"
 
 namespace bigindex {
 namespace {
@@ -108,10 +110,11 @@ class SdlWindow final : public Progress {
     Paint();
   }
 
-  void ShowCompletion(const std::string& message) override {
-    if (ShowMessage(0, TextCode::title_information, BoxText(message))) return;
+  void ShowCompletion(const RunSummary& summary) override {
+    const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
+    if (ShowMessage(0, TextCode::title_information, BoxText(text))) return;
     terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
-    terminal_.ShowCompletion(message);
+    terminal_.ShowCompletion(summary);
   }
 
   void ShowWarning(const Message& warning) override {

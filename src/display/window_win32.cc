@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "display/completion_text.h"
 #include "display/layout.h"
 #include "display/message_box_text.h"
 #include "display/resource_ids.h"
@@ -150,9 +151,10 @@ class Win32Window final : public Progress {
   }
 
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
-  void ShowCompletion(const std::string& message) override {
-    if (ShowWrappedBox(window_, message, TextCode::title_information, MB_OK)) return;
-    terminal_.ShowCompletion(message);
+  void ShowCompletion(const RunSummary& summary) override {
+    const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
+    if (ShowWrappedBox(window_, text, TextCode::title_information, MB_OK)) return;
+    terminal_.ShowCompletion(summary);
   }
 
   void ShowWarning(const Message& warning) override {

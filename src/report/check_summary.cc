@@ -18,11 +18,13 @@ std::string CheckVerdict(const FolderCheck& check, const std::filesystem::path& 
                                             .total = check.index_files.size()});
 }
 
-std::string CheckSummary(const FolderCheck& check, const std::filesystem::path& folder) {
-  std::string summary = CheckVerdict(check, folder);
+std::vector<std::string> CheckSummary(const FolderCheck& check,
+                                      const std::filesystem::path& folder) {
+  std::vector<std::string> lines = {CheckVerdict(check, folder)};
   const size_t notes = CheckLines(check).size() - check.index_files.size();
-  if (notes > 0) summary += "\r\r" + Localized(TextCode::check_notes, {.count = notes});
-  return summary;
+  if (notes > 0)
+    lines.insert(lines.end(), {"", Localized(TextCode::check_notes, {.count = notes})});
+  return lines;
 }
 
 }  // namespace bigindex

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "report/folder_check.h"
 
@@ -11,9 +12,10 @@ namespace bigindex {
 // one sentence: --check's last line for a person.
 std::string CheckVerdict(const FolderCheck& check, const std::filesystem::path& folder);
 
-// A check's findings in a few sentences, for a message box: whether the index
-// files of folder are up to date, which are not, and how many notes the
-// lines hold.
-std::string CheckSummary(const FolderCheck& check, const std::filesystem::path& folder);
+// A check's findings in a few lines, for a message box: whether the index
+// files of folder are up to date, which are not, and, after an empty line,
+// how many notes the lines hold.
+std::vector<std::string> CheckSummary(const FolderCheck& check,
+                                      const std::filesystem::path& folder);
 
 }  // namespace bigindex

@@ -11,6 +11,28 @@ std::string ListHeader() {
   return "archive\tentry\tname\toffset\tsize\tcompressed\tfat_size\thash\n";
 }
 
+namespace {
+
+nlohmann::ordered_json EntryJson(const CatalogueEntry& entry, int32_t n) {
+  return {{"entry", n},
+          {"name", Utf8FromWindows1252(entry.EntryName)},
+          {"offset", entry.Offset},
+          {"size", entry.Size},
+          {"compressed", entry.Compressed},
+          {"fat_size", RecordedSize(entry)},
+          {"hash", HashText(entry.NameHash)}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot,
+                                   const std::string& archive) {
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  for (int32_t n = 1; n <= catalogue.EntryCount[slot]; ++n)
+    entries.push_back(EntryJson(catalogue.Entry(slot, n), n));
+  return {{"archive", archive}, {"entries", std::move(entries)}};
+}
+
 uint32_t RecordedSize(const CatalogueEntry& entry) {
   return LoadLittleEndian32(RecordSizeField(entry));
 }
@@ -31,7 +53,7 @@ std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::st
   return lines;
 }
 
-void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output) {
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
   ArchiveCatalogue catalogue;
   // As a run reads it, held so that no run changes the archives half way
   // through the list, and with the index images built: their limits stop a run.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -21,12 +22,17 @@ std::string ListHeader();
 // newline.
 std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::string& archive);
 
+// The same archive in the list's JSON document: {"archive": "zdata_03.big",
+// "entries": [...]}.
+nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot,
+                                   const std::string& archive);
+
 // The size fifa.fat records for an entry.
 uint32_t RecordedSize(const CatalogueEntry& entry);
 
 // Reads the archives of folder exactly as a run does, writing nothing, and
 // hands each to output once it is read. Throws Error on a failure that would
 // stop a run; the archives before it have been handed over by then.
-void ListFolder(FileSystem& files, const std::filesystem::path& folder, ReportOutput& output);
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output);
 
 }  // namespace bigindex

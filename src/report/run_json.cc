@@ -1,7 +1,7 @@
 #include "report/run_json.h"
 
-#include "report/json_report.h"
 #include "report/message_json.h"
+#include "report/report_output.h"
 
 namespace bigindex {
 
@@ -13,6 +13,7 @@ Json RunJson(const std::optional<std::string>& folder, const RunOutcome& outcome
   const RunSummary& summary = outcome.summary;
   Json warnings = Json::array();
   for (const Message& warning : summary.warnings) warnings.push_back(WarningJson(warning));
+  if (summary.virtual_store_copies) warnings.push_back(WarningJson(*summary.virtual_store_copies));
   if (outcome.failure) {
     document["warnings"] = std::move(warnings);
     AddFailure(document, *outcome.failure);

@@ -105,13 +105,22 @@ FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& fold
     usual.emplace_back(BhName(slot));
   }
   usual.emplace_back("fifa.fat");
-  std::vector<std::vector<std::filesystem::path>> spellings = files.Spellings(folder, usual);
-  FolderNames names{folder, {FolderFile{}}, {FolderFile{}}, {}};
+  const std::vector<std::filesystem::path> temporaries = LeftoverNames(TemporaryPath);
+  const std::vector<std::filesystem::path> kept_copies = LeftoverNames(KeptPath);
+  std::vector<std::filesystem::path> asked = usual;
+  asked.insert(asked.end(), temporaries.begin(), temporaries.end());
+  asked.insert(asked.end(), kept_copies.begin(), kept_copies.end());
+  std::vector<std::vector<std::filesystem::path>> spellings = files.Spellings(folder, asked);
+  FolderNames names{folder, {FolderFile{}}, {FolderFile{}}, {}, {}, {}};
   for (size_t i = 0; i + 1 < usual.size(); i += 2) {
     names.archives.push_back(OneSpelling(folder, std::move(spellings[i]), usual[i]));
     names.bh_files.push_back(OneSpelling(folder, std::move(spellings[i + 1]), usual[i + 1]));
   }
-  names.fat = OneSpelling(folder, std::move(spellings.back()), usual.back());
+  names.fat = OneSpelling(folder, std::move(spellings[usual.size() - 1]), usual.back());
+  for (size_t i = usual.size(); i < spellings.size(); ++i) {
+    auto& leftovers = i < usual.size() + temporaries.size() ? names.temporaries : names.kept_copies;
+    leftovers.insert(leftovers.end(), spellings[i].begin(), spellings[i].end());
+  }
   return names;
 }
 
@@ -138,19 +147,16 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
   return found;
 }
 
-void ClearLeftovers(FileSystem& files, const std::filesystem::path& folder) {
-  for (const auto& spellings : files.Spellings(folder, LeftoverNames(TemporaryPath))) {
-    for (const std::filesystem::path& temporary : spellings) files.Remove(folder / temporary);
-  }
-  for (const auto& spellings : files.Spellings(folder, LeftoverNames(KeptPath))) {
-    for (const std::filesystem::path& kept : spellings) {
-      // The copy's name is its file's, as spelled then, and a suffix.
-      const std::filesystem::path original = (folder / kept).replace_extension();
-      if (files.InspectTarget(original) == TargetState::kMissing) {
-        files.Rename(folder / kept, original);
-      } else {
-        files.Remove(folder / kept);
-      }
+void ClearLeftovers(FileSystem& files, const FolderNames& names) {
+  for (const std::filesystem::path& temporary : names.temporaries)
+    files.Remove(names.folder / temporary);
+  for (const std::filesystem::path& kept : names.kept_copies) {
+    // The copy's name is its file's, as spelled then, and a suffix.
+    const std::filesystem::path original = (names.folder / kept).replace_extension();
+    if (files.InspectTarget(original) == TargetState::kMissing) {
+      files.Rename(names.folder / kept, original);
+    } else {
+      files.Remove(names.folder / kept);
     }
   }
 }

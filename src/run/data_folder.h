@@ -35,6 +35,10 @@ struct FolderNames {
   std::vector<FolderFile> archives;  // by slot; slot 0 is never listed
   std::vector<FolderFile> bh_files;  // by slot
   FolderFile fat;
+  // What a killed run may have left beside the index files, as listed: its
+  // temporary files and its kept copies of old ones.
+  std::vector<std::filesystem::path> temporaries;
+  std::vector<std::filesystem::path> kept_copies;
 
   std::filesystem::path Archive(int slot) const { return folder / archives[slot].name; }
   std::filesystem::path Bh(int slot) const { return folder / bh_files[slot].name; }
@@ -43,7 +47,8 @@ struct FolderNames {
   std::string ArchiveName(int slot) const;
 };
 
-// Lists folder once and finds its files' names. Throws Error, before anything
+// Lists folder once and finds its files' names, a killed run's leftovers
+// among them. Throws Error, before anything
 // changes, when two of its entries differ only in case and name one slot's
 // archive, one index file or fifa.fat: which of them the game opens is not
 // for bigindex to guess.
@@ -85,7 +90,8 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
 
 // Clears what a killed run left behind: removes its temporary files, and each
 // kept copy of an old index file, or puts the copy back where its file is
-// missing. REQUIRES: the folder is held, so that none of them is another run's.
-void ClearLeftovers(FileSystem& files, const std::filesystem::path& folder);
+// missing. REQUIRES: the folder is held, and was so when names were listed,
+// so that none of them is another run's.
+void ClearLeftovers(FileSystem& files, const FolderNames& names);
 
 }  // namespace bigindex

@@ -7,8 +7,6 @@
 #include "catalogue/catalogue.h"
 #include "language/language.h"
 #include "platform/stop_requests.h"
-#include "platform/system.h"
-#include "run/completion_message.h"
 #include "run/exit_status.h"
 #include "run/folder_reading.h"
 #include "run/replace_files.h"
@@ -108,7 +106,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
     warn(std::move(warning));
   }
-  ClearLeftovers(files, folder);
+  ClearLeftovers(files, reading.found.names);
   for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images, watch))
     warn(std::move(warning));
   // The set is complete: a request to stop from now on ends the process at
@@ -122,18 +120,14 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   RecordFiles(reading, catalogue, summary);
   summary.seconds = elapsed.count();
-  std::string message = CompletionMessage(float(elapsed.count()), DecimalSeparator());
   // The set is complete, so a failure from here on undoes nothing: it is a
   // warning of a run that succeeded.
   try {
-    if (std::optional<Message> shadows = ShadowWarning(files, virtual_store)) {
-      message += "\r\r" + Localized(*shadows);
-      summary.warnings.push_back(std::move(*shadows));
-    }
+    summary.virtual_store_copies = ShadowWarning(files, virtual_store);
   } catch (const Error& error) {
     warn(BecauseOf(MessageCode::failed_after_the_renames, error.message()));
   }
-  progress.ShowCompletion(message);
+  progress.ShowCompletion(summary);
 }
 
 RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Progress& progress,

@@ -76,6 +76,7 @@ PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
 // Case aside, as on a disk that tells case apart.
 std::vector<std::vector<std::filesystem::path>> MemoryFileSystem::Spellings(
     const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
+  Count(Operation::kList, folder);
   const auto lower = [](std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;

@@ -40,7 +40,7 @@ class MemoryFile final : public RandomAccessFile {
 // to fail the Nth call of any operation.
 class MemoryFileSystem final : public FileSystem {
  public:
-  enum class Operation { kOpen, kRead, kWrite, kKeep, kRename, kRemove, kSyncFolder };
+  enum class Operation { kOpen, kRead, kWrite, kKeep, kRename, kRemove, kSyncFolder, kList };
 
   std::map<std::filesystem::path, std::vector<uint8_t>> files;
   std::set<std::filesystem::path> read_only;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "display/completion_text.h"
+#include "display/message_box_text.h"
 #include "display/progress.h"
 #include "display/window_geometry.h"
 
@@ -14,7 +16,9 @@ class RecordingProgress final : public Progress {
   void SetProgress(int done, int total) override { fills.push_back(FillTwips(done, total)); }
   void Show() override { ++shown; }
   void ProcessEvents() override { ++events; }
-  void ShowCompletion(const std::string& message) override { completion = message; }
+  void ShowCompletion(const RunSummary& summary) override {
+    completion = BoxLines(CompletionLines(summary, '.'));
+  }
   void ShowWarning(const Message& warning) override {
     warnings.push_back(Render(warning));
     warning_messages.push_back(warning);
@@ -27,7 +31,7 @@ class RecordingProgress final : public Progress {
   std::vector<float> fills;
   int shown = 0;
   int events = 0;
-  std::string completion;
+  std::string completion;             // as a box shows it
   std::vector<std::string> warnings;  // their sentences
   std::vector<Message> warning_messages;
   std::string error;  // its sentence

@@ -1,0 +1,37 @@
+# cmake -DSOURCES=FOLDER -P tests/rooms_test.cmake: holds every #include "..."
+# of FOLDER's rooms (FOLDER/ROOM/...) to the arrows of cmake/rooms.cmake. Each
+# is written ROOM/FILE, with no ../ in it, and names the include's own room
+# or one that it sees. Every include that breaks the rule is named, then the
+# script fails.
+cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/rooms.cmake)
+
+set(wrong "")
+file(GLOB_RECURSE files RELATIVE ${SOURCES} ${SOURCES}/*.h ${SOURCES}/*.cc)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" room "${file}")
+  bigindex_rooms_seen(${room} seen)
+  if(NOT DEFINED seen)
+    list(APPEND wrong "${file}: ${room} is no room of cmake/rooms.cmake")
+    continue()
+  endif()
+  file(STRINGS ${SOURCES}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header "${include}")
+    string(REGEX MATCH "^[^/]+" header_room "${header}")
+    if(header MATCHES "(^|/)\\.\\.?/")
+      list(APPEND wrong "${file} includes \"${header}\": a path with ./ or ../ in it")
+    elseif(NOT header MATCHES "/")
+      list(APPEND wrong "${file} includes \"${header}\": write it ${room}/${header}")
+    elseif(NOT header_room STREQUAL room AND NOT header_room IN_LIST seen)
+      list(APPEND wrong "${file} includes \"${header}\": ${room} does not see ${header_room}")
+    endif()
+  endforeach()
+endforeach()
+foreach(line IN LISTS wrong)
+  message(NOTICE "${line}")
+endforeach()
+list(LENGTH wrong count)
+if(count)
+  message(FATAL_ERROR "${count} includes against the arrows of cmake/rooms.cmake")
+endif()
