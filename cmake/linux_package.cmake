@@ -23,7 +23,7 @@ if(NOT BIGINDEX_SANITIZE)
   target_include_directories(bigindex_portable PRIVATE ${PROJECT_BINARY_DIR}/rooms/app)
   target_link_options(bigindex_portable PRIVATE
     -static-libstdc++ -static-libgcc -Wl,--wrap=_dl_find_object,--wrap=arc4random)
-  set_target_properties(bigindex_portable PROPERTIES
+  set_target_properties(bigindex_portable PROPERTIES BIGINDEX_STATIC_LIBURING ON
     OUTPUT_NAME bigindex RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
   install(TARGETS bigindex_portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     COMPONENT portable EXCLUDE_FROM_ALL)
@@ -47,6 +47,10 @@ string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" mit_text "${mit_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" mit_text "${mit_text}")
 string(REGEX REPLACE "\n([^\n])" "\n \\1" mit_text " ${mit_text}")
 string(STRIP "${mit_text}" BIGINDEX_MIT_TEXT)
+# The versions the build found, for the copyright file: liburing's from the
+# name of its library (liburing.so.2.3), nlohmann-json's from its package.
+file(REAL_PATH ${LIBURING_SHARED} liburing_file)
+string(REGEX MATCH "[0-9]+(\\.[0-9]+)+$" BIGINDEX_LIBURING_VERSION ${liburing_file})
 configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)
 configure_file(packaging/debian/changelog.in ${debian}/changelog.Debian @ONLY)
 configure_file(CHANGELOG.md ${debian}/changelog COPYONLY)
@@ -63,6 +67,8 @@ add_custom_target(debian_files ALL DEPENDS ${compressed})
 set(debian_docs ${CMAKE_INSTALL_DATADIR}/doc/bigindex)
 install(FILES ${debian}/bigindex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES packaging/debian/lintian-overrides RENAME bigindex
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES README.md ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
   DESTINATION ${debian_docs} COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -74,6 +80,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rebuild a football game's index files fro
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_BIGINDEX_BUILD ${PROJECT_BINARY_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/linux_package_staged.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/linux_package_parts.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
