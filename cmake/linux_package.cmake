@@ -8,8 +8,15 @@
 # program and completion, and debian: the documents as Debian lays them out.
 include(GNUInstallDirs)
 
+# Where people reach the project, set once for the packages and the man
+# page: a distribution's build sets its own (README.md, "Build and test from
+# source").
 set(BIGINDEX_MAINTAINER "the bigindex authors <bigindex@example.org>"
-  CACHE STRING "The .deb's maintainer, as Debian writes one: name <address>")
+  CACHE STRING "The packages' maintainer, as Debian writes one: name <address>")
+set(BIGINDEX_HOMEPAGE "https://example.org/bigindex" CACHE STRING "The project's web page")
+string(REGEX REPLACE "^.*<(.*)>$" "\\1" maintainer_address "${BIGINDEX_MAINTAINER}")
+set(BIGINDEX_BUG_ADDRESS ${maintainer_address}
+  CACHE STRING "Where bugs are reported (the maintainer's address unless set)")
 
 install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
@@ -38,9 +45,9 @@ install(FILES packaging/linux/bigindex.bash RENAME bigindex
 set(docs README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES)
 install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
-# Debian's layout: the man page and the changelogs compressed with gzip -9n
-# (no name, no time: the same bytes on every build), the licences in one
-# copyright file.
+# Debian's layout: the man page, the changelogs and the README compressed
+# with gzip -9n (no name, no time: the same bytes on every build), the
+# licences in one copyright file.
 set(debian ${PROJECT_BINARY_DIR}/debian)
 file(READ LICENSE mit_text)
 string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" mit_text "${mit_text}")
@@ -55,8 +62,9 @@ configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)
 configure_file(packaging/debian/changelog.in ${debian}/changelog.Debian @ONLY)
 configure_file(CHANGELOG.md ${debian}/changelog COPYONLY)
 configure_file(${man_page} ${debian}/bigindex.1 COPYONLY)
+configure_file(README.md ${debian}/README.md COPYONLY)
 set(compressed)
-foreach(file changelog.Debian changelog bigindex.1)
+foreach(file changelog.Debian changelog bigindex.1 README.md)
   add_custom_command(OUTPUT ${debian}/${file}.gz
     COMMAND gzip -9nkf ${file}
     WORKING_DIRECTORY ${debian}
@@ -69,7 +77,7 @@ install(FILES ${debian}/bigindex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES packaging/debian/lintian-overrides RENAME bigindex
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES README.md ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
+install(FILES ${debian}/README.md.gz ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
   DESTINATION ${debian_docs} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB TGZ)
@@ -86,6 +94,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/linux_package_parts.cm
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BIGINDEX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window opens SDL2 only when it is shown, and SDL2_ttf and the font for
 # its caption; a run in a terminal needs none of them.
