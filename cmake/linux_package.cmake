@@ -96,9 +96,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BIGINDEX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens SDL2 only when it is shown, and SDL2_ttf and the font for
-# its caption; a run in a terminal needs none of them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, fonts-dejavu-core")
+# The window opens SDL2 only when it is shown, and SDL2_ttf, fontconfig and
+# the font for its caption; a run in a terminal needs none of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1, fonts-dejavu-core")
 # CPack puts the summary first, indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "bigindex writes the index files of a football game's data folder, one
