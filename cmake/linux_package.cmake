@@ -8,8 +8,15 @@
 # program and completion, and debian: the documents as Debian lays them out.
 include(GNUInstallDirs)
 
+# Where people reach the project, set once for the packages and the man
+# page: a distribution's build sets its own (README.md, "Build and test from
+# source").
 set(BIGINDEX_MAINTAINER "the bigindex authors <bigindex@example.org>"
-  CACHE STRING "The .deb's maintainer, as Debian writes one: name <address>")
+  CACHE STRING "The packages' maintainer, as Debian writes one: name <address>")
+set(BIGINDEX_HOMEPAGE "https://example.org/bigindex" CACHE STRING "The project's web page")
+string(REGEX REPLACE "^.*<(.*)>$" "\\1" maintainer_address "${BIGINDEX_MAINTAINER}")
+set(BIGINDEX_BUG_ADDRESS ${maintainer_address}
+  CACHE STRING "Where bugs are reported (the maintainer's address unless set)")
 
 install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
@@ -22,7 +29,7 @@ if(NOT BIGINDEX_SANITIZE)
   target_link_libraries(bigindex_portable PRIVATE bigindex_app)
   target_link_options(bigindex_portable PRIVATE
     -static-libstdc++ -static-libgcc -Wl,--wrap=_dl_find_object,--wrap=arc4random)
-  set_target_properties(bigindex_portable PROPERTIES
+  set_target_properties(bigindex_portable PROPERTIES BIGINDEX_STATIC_LIBURING ON
     OUTPUT_NAME bigindex RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
   install(TARGETS bigindex_portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     COMPONENT portable EXCLUDE_FROM_ALL)
@@ -37,21 +44,26 @@ install(FILES packaging/linux/bigindex.bash RENAME bigindex
 set(docs README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES)
 install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
-# Debian's layout: the man page and the changelogs compressed with gzip -9n
-# (no name, no time: the same bytes on every build), the licences in one
-# copyright file.
+# Debian's layout: the man page, the changelogs and the README compressed
+# with gzip -9n (no name, no time: the same bytes on every build), the
+# licences in one copyright file.
 set(debian ${PROJECT_BINARY_DIR}/debian)
 file(READ LICENSE mit_text)
 string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" mit_text "${mit_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" mit_text "${mit_text}")
 string(REGEX REPLACE "\n([^\n])" "\n \\1" mit_text " ${mit_text}")
 string(STRIP "${mit_text}" BIGINDEX_MIT_TEXT)
+# The versions the build found, for the copyright file: liburing's from the
+# name of its library (liburing.so.2.3), nlohmann-json's from its package.
+file(REAL_PATH ${LIBURING_SHARED} liburing_file)
+string(REGEX MATCH "[0-9]+(\\.[0-9]+)+$" BIGINDEX_LIBURING_VERSION ${liburing_file})
 configure_file(packaging/debian/copyright.in ${debian}/copyright @ONLY)
 configure_file(packaging/debian/changelog.in ${debian}/changelog.Debian @ONLY)
 configure_file(CHANGELOG.md ${debian}/changelog COPYONLY)
 configure_file(${man_page} ${debian}/bigindex.1 COPYONLY)
+configure_file(README.md ${debian}/README.md COPYONLY)
 set(compressed)
-foreach(file changelog.Debian changelog bigindex.1)
+foreach(file changelog.Debian changelog bigindex.1 README.md)
   add_custom_command(OUTPUT ${debian}/${file}.gz
     COMMAND gzip -9nkf ${file}
     WORKING_DIRECTORY ${debian}
@@ -62,7 +74,9 @@ add_custom_target(debian_files ALL DEPENDS ${compressed})
 set(debian_docs ${CMAKE_INSTALL_DATADIR}/doc/bigindex)
 install(FILES ${debian}/bigindex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES README.md ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
+install(FILES packaging/debian/lintian-overrides RENAME bigindex
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${debian}/README.md.gz ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
   DESTINATION ${debian_docs} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB TGZ)
@@ -73,15 +87,17 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rebuild a football game's index files fro
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_BIGINDEX_BUILD ${PROJECT_BINARY_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/linux_package_staged.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/linux_package_parts.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BIGINDEX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens SDL2 only when it is shown, and SDL2_ttf and the font for
-# its caption; a run in a terminal needs none of them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, fonts-dejavu-core")
+# The window opens SDL2 only when it is shown, and SDL2_ttf, fontconfig and
+# the font for its caption; a run in a terminal needs none of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1, fonts-dejavu-core")
 # CPack puts the summary first, indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "bigindex writes the index files of a football game's data folder, one

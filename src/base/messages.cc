@@ -226,6 +226,9 @@ namespace {
     "{reason}, so the run is shown in text mode.")                                                 \
   M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
     "The message box cannot be shown ({reason}), so the result follows here.")                     \
+  M(caption_unavailable, kWarning,                                                                 \
+    "the window shows no words under its bar (no SDL2_ttf or font)",                               \
+    "The window shows no words under its bar: {reason}.")                                          \
   M(stopped_after_the_renames, kWarning,                                                           \
     "a stop was asked for during the renames; the run finished them first",                        \
     "The run was asked to stop while it replaced the index files, so it finished them first: "     \

@@ -94,6 +94,7 @@ enum class MessageKind {
   C(virtual_store_copies)                \
   C(window_unavailable)                  \
   C(message_box_unavailable)             \
+  C(caption_unavailable)                 \
   C(stopped_after_the_renames)           \
   C(old_copy_left)                       \
   C(completion_not_written)              \

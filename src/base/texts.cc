@@ -64,6 +64,9 @@ namespace {
   T(window_not_created, "The window cannot be created")                                           \
   T(sdl_unavailable, "SDL2 cannot be loaded")                                                     \
   T(library_incomplete, "{file} has no function {name}")                                          \
+  /* Why the window has no caption: the reason of caption_unavailable. */                         \
+  T(ttf_unavailable, "SDL2_ttf cannot be loaded")                                                 \
+  T(caption_font_unavailable, "the font {file} cannot be opened")                                 \
   /* The folder dialog, and a player who runs the program from its zip. */                        \
   T(folder_dialog_title, "Choose the game's data folder")                                         \
   T(started_from_zip,                                                                             \

@@ -37,6 +37,8 @@ namespace bigindex {
   C(window_not_created)         \
   C(sdl_unavailable)            \
   C(library_incomplete)         \
+  C(ttf_unavailable)            \
+  C(caption_font_unavailable)   \
   C(folder_dialog_title)        \
   C(started_from_zip)           \
   C(list_needs_terminal)        \

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kSdlSoname[] = "libSDL2-2.0.so.0";
 constexpr char kTtfSoname[] = "libSDL2_ttf-2.0.so.0";
+constexpr char kFontconfigSoname[] = "libfontconfig.so.1";
 
 // Sets function to the library's symbol; false, with the reason in why_not,
 // when the library has none.
@@ -35,14 +36,27 @@ bool Load(SdlLibrary& sdl, std::string& why_not) {
   return true;
 }
 
-bool Load(TtfLibrary& ttf) {
+bool Load(TtfLibrary& ttf, std::string& why_not) {
   void* const library = dlopen(kTtfSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) return false;
-  std::string why_not;
+  if (!library) {
+    why_not = Localized(TextCode::ttf_unavailable) + " (" + dlerror() + ")";
+    return false;
+  }
 #define BIGINDEX_TTF_BIND(name) \
   if (!Bind(library, kTtfSoname, "TTF_" #name, ttf.name, why_not)) return false;
   BIGINDEX_TTF_FUNCTIONS(BIGINDEX_TTF_BIND)
 #undef BIGINDEX_TTF_BIND
+  return true;
+}
+
+bool Load(FontconfigLibrary& fontconfig) {
+  void* const library = dlopen(kFontconfigSoname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  std::string why_not;
+#define BIGINDEX_FONTCONFIG_BIND(name) \
+  if (!Bind(library, kFontconfigSoname, "Fc" #name, fontconfig.name, why_not)) return false;
+  BIGINDEX_FONTCONFIG_FUNCTIONS(BIGINDEX_FONTCONFIG_BIND)
+#undef BIGINDEX_FONTCONFIG_BIND
   return true;
 }
 
@@ -54,10 +68,16 @@ std::optional<SdlLibrary> LoadSdl(std::string& why_not) {
   return sdl;
 }
 
-std::optional<TtfLibrary> LoadTtf() {
+std::optional<TtfLibrary> LoadTtf(std::string& why_not) {
   TtfLibrary ttf;
-  if (!Load(ttf)) return std::nullopt;
+  if (!Load(ttf, why_not)) return std::nullopt;
   return ttf;
+}
+
+std::optional<FontconfigLibrary> LoadFontconfig() {
+  FontconfigLibrary fontconfig;
+  if (!Load(fontconfig)) return std::nullopt;
+  return fontconfig;
 }
 
 }  // namespace bigindex

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@ namespace bigindex {
 // The SDL2_ttf functions that draw the caption.
 #define BIGINDEX_TTF_FUNCTIONS(X)                                                    \
   X(Init) X(Quit) X(OpenFont) X(CloseFont) X(FontAscent) X(RenderUTF8_Blended)
+
+// The fontconfig functions that find the caption's font as the desktop does.
+#define BIGINDEX_FONTCONFIG_FUNCTIONS(X)                                             \
+  X(InitLoadConfigAndFonts) X(ConfigDestroy) X(NameParse) X(ConfigSubstitute)       \
+  X(DefaultSubstitute) X(FontMatch) X(PatternGetString) X(PatternDestroy)
 // clang-format on
 
 struct SdlLibrary {
@@ -33,6 +39,12 @@ struct TtfLibrary {
 #undef BIGINDEX_TTF_POINTER
 };
 
+struct FontconfigLibrary {
+#define BIGINDEX_FONTCONFIG_POINTER(name) decltype(&Fc##name) name = nullptr;
+  BIGINDEX_FONTCONFIG_FUNCTIONS(BIGINDEX_FONTCONFIG_POINTER)
+#undef BIGINDEX_FONTCONFIG_POINTER
+};
+
 // SDL2 is loaded only when a window is to be shown: a text-mode run or a check
 // then starts without the fifty-odd libraries SDL brings with it (about 15 ms
 // here, more than a small folder's whole run), and works where SDL is not
@@ -42,7 +54,13 @@ struct TtfLibrary {
 std::optional<SdlLibrary> LoadSdl(std::string& why_not);
 
 // SDL2_ttf, loaded the same way once SDL2 is, for the caption; a window
-// without it has no caption. Returns nothing when it cannot be loaded.
-std::optional<TtfLibrary> LoadTtf();
+// without it has no caption. Returns nothing, with the reason in why_not,
+// when it cannot be loaded.
+std::optional<TtfLibrary> LoadTtf(std::string& why_not);
+
+// fontconfig, loaded the same way, for the caption's font; without it the
+// caption takes Debian's DejaVu Sans Bold. Returns nothing when it cannot be
+// loaded.
+std::optional<FontconfigLibrary> LoadFontconfig();
 
 }  // namespace bigindex

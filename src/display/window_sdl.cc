@@ -21,8 +21,10 @@ namespace bigindex {
 namespace {
 
 constexpr char kWindowText[] = "Form1";
-// Debian's fonts-dejavu-core.
-constexpr char kCaptionFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The caption's font as fontconfig names it, and the file of Debian's
+// fonts-dejavu-core taken where fontconfig is missing.
+constexpr char kCaptionFontPattern[] = "sans-serif:bold";
+constexpr char kFallbackCaptionFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // X11 and SDL draw in device pixels, and desktops that scale do so for the
 // whole window; the layout is drawn at 15 twips to a pixel.
@@ -57,13 +59,53 @@ void DrawOutline(const SdlLibrary& sdl, SDL_Surface* surface, const PixelRect& r
   sdl.FillRects(surface, sides, int(std::size(sides)), colour);
 }
 
-// Draws the caption into the picture, where SDL2_ttf and the font are
-// installed; without them the window opens without its caption.
-void DrawCaption(const SdlLibrary& sdl, SDL_Surface* picture) {
-  const std::optional<TtfLibrary> ttf = LoadTtf();
-  if (!ttf || ttf->Init() != 0) return;
+// The file of fontconfig's best match for the pattern, as a desktop would
+// pick it among the fonts installed, wherever the system keeps them; empty
+// when fontconfig finds no font at all.
+std::string MatchedFont(const FontconfigLibrary& fontconfig, const char* pattern_text) {
+  FcConfig* const config = fontconfig.InitLoadConfigAndFonts();
+  if (!config) return {};
+  std::string file;
+  if (FcPattern* const pattern =
+          fontconfig.NameParse(reinterpret_cast<const FcChar8*>(pattern_text))) {
+    fontconfig.ConfigSubstitute(config, pattern, FcMatchPattern);
+    fontconfig.DefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* const match = fontconfig.FontMatch(config, pattern, &result)) {
+      FcChar8* path = nullptr;
+      if (fontconfig.PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+      }
+      fontconfig.PatternDestroy(match);
+    }
+    fontconfig.PatternDestroy(pattern);
+  }
+  fontconfig.ConfigDestroy(config);
+  return file;
+}
+
+// fontconfig's bold sans-serif where fontconfig is installed and finds a
+// font, Debian's DejaVu Sans Bold otherwise.
+std::string CaptionFontFile() {
+  if (const std::optional<FontconfigLibrary> fontconfig = LoadFontconfig()) {
+    if (std::string file = MatchedFont(*fontconfig, kCaptionFontPattern); !file.empty()) {
+      return file;
+    }
+  }
+  return kFallbackCaptionFont;
+}
+
+// Draws the caption into the picture, where SDL2_ttf and a font are
+// installed. Without them the window opens without its caption: returns
+// why, or nothing once the caption is drawn.
+std::string DrawCaption(const SdlLibrary& sdl, SDL_Surface* picture) {
+  std::string why_not;
+  const std::optional<TtfLibrary> ttf = LoadTtf(why_not);
+  if (!ttf) return why_not;
+  if (ttf->Init() != 0) return Localized(TextCode::ttf_unavailable);
   const CaptionPlace place = CaptionPlaceAt(kDotsPerInch);
-  if (TTF_Font* font = ttf->OpenFont(kCaptionFont, place.size)) {
+  const std::string font_file = CaptionFontFile();
+  if (TTF_Font* font = ttf->OpenFont(font_file.c_str(), place.size)) {
     const SDL_Color colour{kCaptionRed, kCaptionGreen, kCaptionBlue, 255};
     const Surface text(
         ttf->RenderUTF8_Blended(font, Localized(TextCode::window_caption).c_str(), colour),
@@ -73,8 +115,11 @@ void DrawCaption(const SdlLibrary& sdl, SDL_Surface* picture) {
       sdl.UpperBlit(text.get(), nullptr, picture, &where);
     }
     ttf->CloseFont(font);
+  } else {
+    why_not = Localized(TextCode::caption_font_unavailable, {.file = font_file});
   }
   ttf->Quit();
+  return why_not;
 }
 
 // SDL's X11 message box neither wraps its text nor takes a carriage return
@@ -87,8 +132,12 @@ std::string BoxText(const std::string& message) {
 
 class SdlWindow final : public Progress {
  public:
-  SdlWindow(const SdlLibrary& sdl, SDL_Window* window, Surface background)
-      : sdl_(sdl), window_(window), background_(std::move(background)) {}
+  // no_caption: why the picture has no caption, or nothing.
+  SdlWindow(const SdlLibrary& sdl, SDL_Window* window, Surface background, std::string no_caption)
+      : sdl_(sdl),
+        window_(window),
+        background_(std::move(background)),
+        no_caption_(std::move(no_caption)) {}
 
   ~SdlWindow() override {
     sdl_.DestroyWindow(window_);
@@ -98,6 +147,9 @@ class SdlWindow final : public Progress {
   void SetProgress(int done, int total) override { fill_ = FillTwips(done, total); }
 
   void Show() override {
+    if (!no_caption_.empty()) {
+      terminal_.ShowWarning({MessageCode::caption_unavailable, {.reason = no_caption_}});
+    }
     sdl_.ShowWindow(window_);  // on X11, returns once the window is mapped
     Paint();
   }
@@ -153,6 +205,7 @@ class SdlWindow final : public Progress {
   const SdlLibrary sdl_;  // the window's own table of SDL's functions
   SDL_Window* window_;
   Surface background_;
+  std::string no_caption_;
   TextProgress terminal_{stdout, stderr, false};
   float fill_ = 0;
 };
@@ -220,14 +273,14 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
   if (InitVideo(*sdl) != 0) return Fail(*sdl, why_not, TextCode::display_unavailable);
   Surface background = LoadPicture(*sdl, BackgroundPicture());
   if (!background) return Fail(*sdl, why_not, TextCode::window_picture_unavailable);
-  DrawCaption(*sdl, background.get());
+  std::string no_caption = DrawCaption(*sdl, background.get());
   const PixelRect size = WindowRect(kDotsPerInch);
   SDL_Window* window = sdl->CreateWindow(
       kWindowText, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
   if (!window) return Fail(*sdl, why_not, TextCode::window_not_created);
   if (const Surface icon = LoadPicture(*sdl, IconPicture())) sdl->SetWindowIcon(window, icon.get());
-  return std::make_unique<SdlWindow>(*sdl, window, std::move(background));
+  return std::make_unique<SdlWindow>(*sdl, window, std::move(background), std::move(no_caption));
 }
 
 void ShowBox(BoxKind kind, const std::string& text) {
