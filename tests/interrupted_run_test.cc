@@ -153,6 +153,7 @@ ProgramResult Start(const Launch& launch, const TempFolder& folder) {
   ProgramResult result;
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.core_dumped = WIFSIGNALED(wait_status) && WCOREDUMP(wait_status);
   const std::vector<uint8_t> out_bytes = ReadFileBytes(out);
   const std::vector<uint8_t> err_bytes = ReadFileBytes(err);
   result.out.assign(out_bytes.begin(), out_bytes.end());
@@ -213,6 +214,13 @@ void SkipWithoutUnshare(const TempFolder&) {
   }
 }
 
+// Whether this process may let its children dump core.
+void SkipWithoutCoreDumps(const TempFolder&) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CORE, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+    throw Unavailable{"needs core dumps allowed (ulimit -H -c unlimited)"};
+}
+
 void ExpectOwnedByNobody(const TempFolder& folder) {
   for (const char* name : {"zdata_01.bh", "zdata_02.bh", "zdata_03.bh", "fifa.fat"}) {
     struct stat info {};
@@ -233,6 +241,12 @@ std::vector<Case> Cases() {
     for (int slot = 1; slot <= 3; ++slot) std::filesystem::remove(f / BhName(slot));
     std::filesystem::remove(f / "fifa.fat");
   };
+  // Core dumps allowed, into the data folder (the current one): a stop by
+  // SIGQUIT, whose default action dumps core, still leaves none.
+  const auto with_core_dumps = [](Launch launch) {
+    launch.command = R"(cd "$1" && ulimit -c unlimited && exec "$0" --no-window "$1")";
+    return launch;
+  };
   return {
       {"SIGINT (Ctrl-C) during the reads", stopped_at("read", {SIGINT}), -1, SIGINT, kStopped, "",
        Left::kAsItWas},
@@ -240,8 +254,12 @@ std::vector<Case> Cases() {
        Left::kAsItWas},
       {"SIGHUP (terminal closed) during the reads", stopped_at("read", {SIGHUP}), -1, SIGHUP,
        kStopped, "", Left::kAsItWas},
-      {"SIGQUIT during the reads", stopped_at("read", {SIGQUIT}), -1, SIGQUIT, kStopped, "",
-       Left::kAsItWas},
+      {"SIGQUIT (Ctrl-\\) during the reads, core dumps allowed",
+       with_core_dumps(stopped_at("read", {SIGQUIT})), -1, SIGQUIT, kStopped, "", Left::kAsItWas,
+       SkipWithoutCoreDumps},
+      {"SIGQUIT during the temporary writes, core dumps allowed",
+       with_core_dumps(stopped_at("write", {SIGQUIT})), -1, SIGQUIT, kStopped, "", Left::kAsItWas,
+       SkipWithoutCoreDumps},
       {"SIGINT during the temporary writes", stopped_at("write", {SIGINT}), -1, SIGINT, kStopped,
        "", Left::kAsItWas},
       {"SIGTERM during the temporary writes", stopped_at("write", {SIGTERM}), -1, SIGTERM, kStopped,
@@ -395,9 +413,6 @@ std::vector<Case> Cases() {
 }
 
 TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
-  // SIGQUIT's default action would leave a core file.
-  const rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CORE, &no_core);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     const TempFolder folder;
@@ -412,6 +427,7 @@ TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
     const ProgramResult result = Start(c.launch, folder);
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.signal, c.signal);
+    EXPECT_FALSE(result.core_dumped);
     EXPECT_EQ(result.err, WithFolder(c.err, folder));
     EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start);
     const FolderSnapshot after = Snapshot(folder.path());
