@@ -52,6 +52,21 @@ class ScopedFd {
 
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// Whether a failed fchown or fchmod means that the file system keeps no
+// owners or permission bits (FAT through fusefat, say), so there is nothing
+// to carry over.
+bool KeepsNoOwners(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+
+// Whether a failure means that the disk, or the user's share of it, is full.
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Some file systems report a failed write only at the flush or the close
+// (FUSE ones among them): a full disk is then told as the write's failure,
+// whose sentence says to free some space.
+[[noreturn]] void ThrowFinishError(MessageCode code, const std::filesystem::path& path, int error) {
+  ThrowSystemError(IsDiskFull(error) ? MessageCode::cannot_write : code, path, error);
+}
+
 std::string AsciiLowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -352,10 +367,12 @@ class PosixFileSystem final : public FileSystem {
       // Where this process may (as root): else a run with sudo would leave
       // the player's own files to root. Elsewhere the file is this user's, as
       // every file it creates.
-      if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
+      if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM &&
+          !KeepsNoOwners(errno)) {
         ThrowSystemError(MessageCode::cannot_create, path, errno);
+      }
       // The bits exactly as they were, which the umask would otherwise narrow.
-      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0)
+      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0 && !KeepsNoOwners(errno))
         ThrowSystemError(MessageCode::cannot_create, path, errno);
       return fd;
     }
@@ -363,7 +380,7 @@ class PosixFileSystem final : public FileSystem {
     if (calls_->Fstat(fd.get(), &made) != 0)
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     if ((made.st_mode & S_IWUSR) == 0 &&
-        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0) {
+        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0 && !KeepsNoOwners(errno)) {
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     }
     return fd;
@@ -380,13 +397,26 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void Finish(ScopedFd fd, const std::filesystem::path& path) {
-    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError(MessageCode::cannot_flush, path, errno);
-    // Some file systems report a failed write only here.
-    if (calls_->Close(fd.Release()) != 0) ThrowSystemError(MessageCode::cannot_close, path, errno);
+    if (calls_->Fsync(fd.get()) != 0) ThrowFinishError(MessageCode::cannot_flush, path, errno);
+    if (calls_->Close(fd.Release()) != 0) ThrowFinishError(MessageCode::cannot_close, path, errno);
   }
 
-  // A flushed copy of from at to, a megabyte at a time: fifa.fat may be 2 GiB.
+  // A flushed copy of from at to, or none: a copy cut short by a full disk
+  // would keep the space that the disk lacks, and the run that failed for
+  // want of it would leave the folder fuller than it found it.
   void CopyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    try {
+      WriteCopy(from, to);
+    } catch (const Error&) {
+      // Closed by now: FUSE file systems free an open file's space only once
+      // it is closed.
+      calls_->Unlink(to.c_str());
+      throw;
+    }
+  }
+
+  // A megabyte at a time: fifa.fat may be 2 GiB.
+  void WriteCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
     const std::unique_ptr<RandomAccessFile> source = OpenForRead(from);
     ScopedFd fd = CreateLike(to, from);
     std::vector<uint8_t> chunk;

@@ -33,7 +33,7 @@ bool FailingPosixCalls::Fails(Kind kind) {
   if (kind != fail_kind_ || calls_[kind] < fail_at_ || calls_[kind] > fail_until_) return false;
   if (!failed_) renames_before_failure_ = calls_[kRename] - (kind == kRename ? 1 : 0);
   failed_ = true;
-  errno = FailureErrno(kind);
+  errno = failure_errno_ != 0 ? failure_errno_ : FailureErrno(kind);
   return true;
 }
 
@@ -72,9 +72,10 @@ int FailingPosixCalls::Close(int fd) {
   const bool fails = Fails(kClose);
   Record(kClose, PathOf(fd));
   open_paths_.erase(fd);
+  const int saved = errno;  // the failure's, which the real close must not change
   const int result = PosixCalls::Close(fd);
   if (!fails) return result;
-  errno = FailureErrno(kClose);
+  errno = saved;
   return -1;
 }
 
@@ -86,6 +87,10 @@ int FailingPosixCalls::Rename(const char* from, const char* to) {
 
 int FailingPosixCalls::Link(const char* from, const char* to) {
   if (Fails(kLink)) return -1;
+  if (refuse_links_) {
+    errno = EPERM;
+    return -1;
+  }
   Record(kLink, to);
   return PosixCalls::Link(from, to);
 }

@@ -55,8 +55,12 @@ class FailingPosixCalls final : public PosixCalls {
   // succeeded before it.
   bool Failed() const { return failed_; }
   int RenamesBeforeFailure() const { return renames_before_failure_; }
-  // The errno that the failed call leaves.
+  // The errno that the failed call leaves, unless FailWith chose another.
   static int FailureErrno(Kind kind);
+  void FailWith(int error) { failure_errno_ = error; }
+  // Refuses every hard link with EPERM, as FAT and exFAT do, so that old
+  // files are kept as copies.
+  void RefuseLinks() { refuse_links_ = true; }
   // Refuses io_uring, as a system without it does, so that preads do all the
   // reading.
   void RefuseRing() { refuse_ring_ = true; }
@@ -98,6 +102,8 @@ class FailingPosixCalls final : public PosixCalls {
   bool failed_ = false;
   int renames_before_failure_ = 0;
   bool refuse_ring_ = false;
+  bool refuse_links_ = false;
+  int failure_errno_ = 0;  // 0: the kind's own
   bool ring_set_up_ = false;
 };
 
