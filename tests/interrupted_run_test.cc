@@ -13,9 +13,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -214,11 +217,55 @@ void SkipWithoutUnshare(const TempFolder&) {
   }
 }
 
+// An ACL that lets user 1234 write zdata_01.bh, and an attribute of the
+// user's on it and on fifa.fat; the mode's group bits then show the ACL's
+// mask (rw-), not the group's entry (r--).
+constexpr const char* kAcl = "user::rw-\nuser:1234:rw-\ngroup::r--\nmask::rw-\nother::r--\n\n";
+constexpr std::string_view kAttribute = "from the mod's installer";
+
+std::string AclOf(const std::filesystem::path& file) {
+  return testing::RunCommand("/usr/bin/getfacl",
+                             {"--omit-header", "--absolute-names", file.string()})
+      .out;
+}
+
+void GiveAclAndAttributes(const TempFolder& folder) {
+  if (::access("/usr/bin/setfacl", X_OK) != 0 || ::access("/usr/bin/getfacl", X_OK) != 0)
+    throw Unavailable{"needs setfacl and getfacl (scripts/deps disks)"};
+  const ProgramResult acl = testing::RunCommand(
+      "/usr/bin/setfacl", {"-m", "u:1234:rw-", (folder / "zdata_01.bh").string()});
+  if (acl.status != 0) throw Unavailable{"the file system refuses ACLs: " + acl.err};
+  for (const char* name : {"zdata_01.bh", "fifa.fat"}) {
+    if (::setxattr((folder / name).c_str(), "user.origin", kAttribute.data(), kAttribute.size(),
+                   0) != 0) {
+      throw Unavailable{std::string("the file system refuses user attributes: ") +
+                        std::strerror(errno)};
+    }
+  }
+  ASSERT_EQ(AclOf(folder / "zdata_01.bh"), kAcl);
+}
+
+void ExpectAclAndAttributesKept(const TempFolder& folder) {
+  EXPECT_EQ(AclOf(folder / "zdata_01.bh"), kAcl);
+  for (const char* name : {"zdata_01.bh", "fifa.fat"}) {
+    std::string value(100, '\0');
+    const ssize_t size = ::getxattr((folder / name).c_str(), "user.origin", value.data(), 100);
+    EXPECT_EQ(value.substr(0, size_t(std::max<ssize_t>(size, 0))), kAttribute) << name;
+  }
+}
+
 // Whether this process may let its children dump core.
 void SkipWithoutCoreDumps(const TempFolder&) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_CORE, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
     throw Unavailable{"needs core dumps allowed (ulimit -H -c unlimited)"};
+}
+
+void GiveToNobody(const TempFolder& folder) {
+  if (::geteuid() != 0) throw Unavailable{"needs root"};
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(folder.path().c_str(), 65534, 65534), 0);
 }
 
 void ExpectOwnedByNobody(const TempFolder& folder) {
@@ -353,14 +400,32 @@ std::vector<Case> Cases() {
        "",
        kCompletion,
        Left::kComplete,
-       [](const TempFolder& f) {
-         if (::geteuid() != 0) throw Unavailable{"needs root"};
-         for (const auto& entry : std::filesystem::directory_iterator(f.path()))
-           ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
-         ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
+       GiveToNobody,
+       {},
+       ExpectOwnedByNobody},
+      {"a run as root in a folder of another user's with no index file yet",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
+       [=](const TempFolder& f) {
+         no_index_files(f);
+         GiveToNobody(f);
        },
        {},
        ExpectOwnedByNobody},
+      {"an index file with an ACL, and attributes of the user's",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
+       GiveAclAndAttributes,
+       {},
+       ExpectAclAndAttributesKept},
       {"ulimit -f (a file-size limit)",
        {R"(ulimit -f 2 && exec "$0" --no-window "$1")"},
        2,

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,10 +53,17 @@ class ScopedFd {
 
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// Whether a failed fchown or fchmod means that the file system keeps no
-// owners or permission bits (FAT through fusefat, say), so there is nothing
-// to carry over.
-bool KeepsNoOwners(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+// Whether a failed fchown, fchmod or extended attribute call means that the
+// file system keeps no such thing (FAT through fusefat, exFAT), so there is
+// nothing to carry over.
+bool IsUnsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+
+// The extended attributes that belong to an index file's user, and go with
+// it to its new contents: its ACL, and the user's own. Not the security
+// labels, which the system's policy gives, nor trusted ones.
+bool IsUsersAttribute(const std::string& name) {
+  return name == "system.posix_acl_access" || name.starts_with("user.");
+}
 
 // Whether a failure means that the disk, or the user's share of it, is full.
 bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
@@ -368,22 +376,66 @@ class PosixFileSystem final : public FileSystem {
       // the player's own files to root. Elsewhere the file is this user's, as
       // every file it creates.
       if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM &&
-          !KeepsNoOwners(errno)) {
+          !IsUnsupported(errno)) {
         ThrowSystemError(MessageCode::cannot_create, path, errno);
       }
       // The bits exactly as they were, which the umask would otherwise narrow.
-      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0 && !KeepsNoOwners(errno))
+      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0 && !IsUnsupported(errno))
         ThrowSystemError(MessageCode::cannot_create, path, errno);
+      // After the bits: where there is an ACL, they show its mask, not the
+      // group's own entry, which the ACL sets back.
+      CopyAttributes(like, fd.get(), path);
       return fd;
     }
+    // As root, a file of the folder's owner like the folder's other files:
+    // else a run with sudo would leave the player a file only root may change.
+    if (::geteuid() == 0) TakeFolderOwner(fd.get(), path);
     struct stat made;
     if (calls_->Fstat(fd.get(), &made) != 0)
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     if ((made.st_mode & S_IWUSR) == 0 &&
-        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0 && !KeepsNoOwners(errno)) {
+        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0 && !IsUnsupported(errno)) {
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     }
     return fd;
+  }
+
+  // Gives the new file at path, open as to, the user's extended attributes
+  // of the file at from. A file that this user may not open keeps its
+  // attributes from view, and the new one has none.
+  void CopyAttributes(const std::filesystem::path& from, int to,
+                      const std::filesystem::path& path) {
+    ScopedFd source(
+        calls_->Open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (source.get() < 0) {
+      if (errno == EACCES) return;
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+    std::vector<std::string> names;
+    if (calls_->ListAttributes(source.get(), &names) != 0) {
+      if (IsUnsupported(errno)) return;
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+    std::vector<uint8_t> value;
+    for (const std::string& name : names) {
+      if (!IsUsersAttribute(name)) continue;
+      if (calls_->GetAttribute(source.get(), name.c_str(), &value) != 0) {
+        if (errno == ENODATA) continue;  // removed meanwhile
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
+      }
+      // A failure here is the run's: the new file would lose an ACL that
+      // narrows its permissions.
+      if (calls_->SetAttribute(to, name.c_str(), value) != 0)
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+  }
+
+  void TakeFolderOwner(int fd, const std::filesystem::path& path) {
+    struct stat folder;
+    if (calls_->Stat(path.parent_path().c_str(), &folder) != 0)
+      ThrowSystemError(MessageCode::cannot_examine, path.parent_path(), errno);
+    if (calls_->Fchown(fd, folder.st_uid, folder.st_gid) != 0 && !IsUnsupported(errno))
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
   }
 
   void WriteAll(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -451,6 +503,42 @@ int PosixCalls::Lstat(const char* path, struct stat* info) { return ::lstat(path
 int PosixCalls::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int PosixCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int PosixCalls::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int PosixCalls::ListAttributes(int fd, std::vector<std::string>* names) {
+  std::vector<char> list;
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return -1;
+    list.resize(size_t(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(size_t(got));
+      break;
+    }
+    if (errno != ERANGE) return -1;  // else one was added meanwhile
+  }
+  for (auto name = list.begin(); name != list.end();) {
+    const auto end = std::find(name, list.end(), '\0');
+    names->emplace_back(name, end);
+    name = end == list.end() ? end : end + 1;
+  }
+  return 0;
+}
+int PosixCalls::GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return -1;
+    value->resize(size_t(size));
+    const ssize_t got = ::fgetxattr(fd, name, value->data(), value->size());
+    if (got >= 0) {
+      value->resize(size_t(got));
+      return 0;
+    }
+    if (errno != ERANGE) return -1;  // else it grew meanwhile
+  }
+}
+int PosixCalls::SetAttribute(int fd, const char* name, std::span<const uint8_t> value) {
+  return ::fsetxattr(fd, name, value.data(), value.size(), 0);
+}
 int PosixCalls::GetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
 int PosixCalls::Access(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);

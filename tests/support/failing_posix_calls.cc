@@ -14,9 +14,10 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {
-      "open",  "read",  "write", "flush", "close", "rename", "link", "delete", "stat",
-      "lstat", "fstat", "chmod", "chown", "flags", "access", "lock", "list",   "ring submit"};
+  static const char* const kNames[] = {"open",   "read",  "write",  "flush",      "close",
+                                       "rename", "link",  "delete", "stat",       "lstat",
+                                       "fstat",  "chmod", "chown",  "attributes", "flags",
+                                       "access", "lock",  "list",   "ring submit"};
   return kNames[kind];
 }
 
@@ -117,6 +118,18 @@ int FailingPosixCalls::Fchmod(int fd, mode_t mode) {
 
 int FailingPosixCalls::Fchown(int fd, uid_t owner, gid_t group) {
   return Fails(kChown) ? -1 : PosixCalls::Fchown(fd, owner, group);
+}
+
+int FailingPosixCalls::ListAttributes(int fd, std::vector<std::string>* names) {
+  return Fails(kAttributes) ? -1 : PosixCalls::ListAttributes(fd, names);
+}
+
+int FailingPosixCalls::GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) {
+  return Fails(kAttributes) ? -1 : PosixCalls::GetAttribute(fd, name, value);
+}
+
+int FailingPosixCalls::SetAttribute(int fd, const char* name, std::span<const uint8_t> value) {
+  return Fails(kAttributes) ? -1 : PosixCalls::SetAttribute(fd, name, value);
 }
 
 int FailingPosixCalls::GetFlags(int fd, int* flags) {

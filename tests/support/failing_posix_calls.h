@@ -15,7 +15,8 @@ namespace bigindex::testing {
 // would, without touching the disk.
 class FailingPosixCalls final : public PosixCalls {
  public:
-  // kRead counts the reads the io_uring ring carried out as well as preads.
+  // kRead counts the reads the io_uring ring carried out as well as preads;
+  // kAttributes the listing, reading and setting of extended attributes.
   enum Kind {
     kOpen,
     kRead,
@@ -30,6 +31,7 @@ class FailingPosixCalls final : public PosixCalls {
     kFstat,
     kChmod,
     kChown,
+    kAttributes,
     kFlags,
     kAccess,
     kLock,
@@ -79,6 +81,9 @@ class FailingPosixCalls final : public PosixCalls {
   int Fstat(int fd, struct stat* info) override;
   int Fchmod(int fd, mode_t mode) override;
   int Fchown(int fd, uid_t owner, gid_t group) override;
+  int ListAttributes(int fd, std::vector<std::string>* names) override;
+  int GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) override;
+  int SetAttribute(int fd, const char* name, std::span<const uint8_t> value) override;
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
   int Flock(int fd, int operation) override;
