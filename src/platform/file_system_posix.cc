@@ -362,9 +362,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // Creates path anew for writing (never through a link that stands there).
-  // It takes the owner, group and permission bits of the regular file at
-  // like, when there is one; else the umask's bits, but always writable by
-  // its owner, so that only a user's own read-only mark stops a later run.
+  // It takes the owner, group, permission bits, ACL and user attributes of
+  // the regular file at like, when there is one; else the umask's bits, but
+  // always writable by its owner, so that only a user's own read-only mark
+  // stops a later run, and as root the folder's owner and group.
   ScopedFd CreateLike(const std::filesystem::path& path, const std::filesystem::path& like) {
     const std::optional<struct stat> old = RegularFileAt(like);
     Remove(path);
