@@ -41,17 +41,20 @@ const char* MakerOf(DiskKind kind) {
 std::string WhyNoDisk(DiskKind kind) {
   if (::access("/dev/fuse", R_OK | W_OK) != 0) return "needs /dev/fuse";
   if (::geteuid() != 0) return "needs root, for the loop device and the mounts";
-  for (const char* tool : {ToolOf(kind), MakerOf(kind), "/usr/sbin/losetup"}) {
+  for (const char* tool : {ToolOf(kind), MakerOf(kind), "/usr/sbin/losetup", "/usr/bin/umount"}) {
     if (::access(tool, X_OK) != 0) return std::string("needs ") + tool + " (scripts/deps disks)";
   }
   return "";
 }
 
-void Run(const std::string& program, const std::vector<std::string>& arguments,
-         std::string* output = nullptr) {
+// Runs a set-up tool; "" when it succeeds, else why not. output: the first
+// line it wrote.
+std::string Run(const std::string& program, const std::vector<std::string>& arguments,
+                std::string* output = nullptr) {
   const ProgramResult result = RunCommand(program, arguments);
-  ASSERT_EQ(result.status, 0) << program << ": " << result.err;
   if (output) *output = result.out.substr(0, result.out.find('\n'));
+  if (result.status == 0) return "";
+  return program + " fails here: " + result.err.substr(0, result.err.find('\n'));
 }
 
 // A disk image of its own kind and size, mounted for the object's lifetime:
@@ -64,27 +67,33 @@ class MountedDisk {
     std::filesystem::create_directory(mount_);
     std::ofstream(image).close();
     std::filesystem::resize_file(image, bytes);
-    Run(MakerOf(kind), {image.string()});
+    why_not_ = Run(MakerOf(kind), {image.string()});
+    if (!why_not_.empty()) return;
     if (kind == DiskKind::kExfat) {
-      Run("/usr/sbin/losetup", {"--find", "--show", image.string()}, &loop_);
-      Run(ToolOf(kind), {loop_, mount_.string()});
+      why_not_ = Run("/usr/sbin/losetup", {"--find", "--show", image.string()}, &loop_);
+      if (why_not_.empty()) why_not_ = Run(ToolOf(kind), {loop_, mount_.string()});
     } else {
-      Run(ToolOf(kind), {image.string(), mount_.string(), "-o", "rw+"});
+      why_not_ = Run(ToolOf(kind), {image.string(), mount_.string(), "-o", "rw+"});
     }
+    mounted_ = why_not_.empty();
   }
   ~MountedDisk() {
-    RunCommand("/usr/bin/umount", {mount_.string()});
+    if (mounted_) RunCommand("/usr/bin/umount", {mount_.string()});
     if (!loop_.empty()) RunCommand("/usr/sbin/losetup", {"--detach", loop_});
   }
   MountedDisk(const MountedDisk&) = delete;
   MountedDisk& operator=(const MountedDisk&) = delete;
 
+  // Why the disk could not be made or mounted here (no loop device, say), or "".
+  const std::string& WhyNot() const { return why_not_; }
   const std::filesystem::path& root() const { return mount_; }
 
  private:
   TempFolder place_;
   std::filesystem::path mount_ = place_ / "mount";
   std::string loop_;
+  std::string why_not_;
+  bool mounted_ = false;
 };
 
 uint64_t FreeBytes(const std::filesystem::path& path) {
@@ -157,6 +166,7 @@ TEST(OddDiskTest, ExfatAtEveryLevelOfFreeSpace) {
   if (const std::string why = WhyNoDisk(DiskKind::kExfat); !why.empty()) GTEST_SKIP() << why;
   constexpr uint64_t kDiskBytes = 8 << 20;
   const MountedDisk disk(DiskKind::kExfat, kDiskBytes);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   const std::filesystem::path folder = Populate(disk);
   const auto before = Contents(folder);
   const std::filesystem::path filler = disk.root() / "filler";
@@ -197,6 +207,7 @@ TEST(OddDiskTest, ExfatPutsBackWhatAFailedRenameReplacedBefore) {
   if (const std::string why = WhyNoDisk(DiskKind::kExfat); !why.empty()) GTEST_SKIP() << why;
   if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs unshare";
   const MountedDisk disk(DiskKind::kExfat, 8 << 20);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   const std::filesystem::path folder = Populate(disk);
   const auto before = Contents(folder);
   const TempFolder elsewhere;
@@ -218,6 +229,7 @@ TEST(OddDiskTest, ExfatPutsBackWhatAFailedRenameReplacedBefore) {
 TEST(OddDiskTest, FatReplacesTheFilesOfAnEarlierRun) {
   if (const std::string why = WhyNoDisk(DiskKind::kFat); !why.empty()) GTEST_SKIP() << why;
   const MountedDisk disk(DiskKind::kFat, 8 << 20);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   const std::filesystem::path folder = Populate(disk);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
