@@ -74,13 +74,50 @@ TEST(EndToEndTest, WritesExactIndexFilesAndLeavesStrayFilesAlone) {
   EXPECT_EQ(after, untouched);
 }
 
+// Runs program with the arguments from the folder start, which is deleted
+// first when deleted: a shell's current folder since removed.
+ProgramResult RunFrom(const std::filesystem::path& start, bool deleted,
+                      const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {
+      "-c", R"(cd "$1" && if [ "$2" = deleted ]; then rmdir "$1"; fi && shift 2 && exec "$0" "$@")",
+      program.string(), start.string(), deleted ? "deleted" : "kept"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return testing::RunCommand("/bin/sh", words);
+}
+
+// Started from another folder, even one since deleted, a program in its data
+// folder works there; one that is not fails naming both.
 TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
-  const TempFolder folder;
-  folder.Write("zdata_01.big", SampleArchive(1));
-  std::filesystem::copy_file(testing::BigindexExecutable(), folder / "bigindex");
-  const ProgramResult result = testing::RunCommand(folder / "bigindex", {"--no-window"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(folder.Read("zdata_01.bh"), ExpectedIndexFiles(folder, {1}).at("zdata_01.bh"));
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "current folder deleted" : "current folder elsewhere");
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    std::filesystem::copy_file(testing::BigindexExecutable(), folder / "bigindex");
+    const TempFolder elsewhere;
+    std::filesystem::create_directory(elsewhere / "start");
+    const ProgramResult run =
+        RunFrom(elsewhere / "start", deleted, folder / "bigindex", {"--no-window"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Read("zdata_01.bh"), ExpectedIndexFiles(folder, {1}).at("zdata_01.bh"));
+    std::filesystem::create_directory(elsewhere / "start");
+    const ProgramResult check =
+        RunFrom(elsewhere / "start", deleted, folder / "bigindex", {"--check"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "zdata_01.bh: up to date\nfifa.fat: up to date\n");
+  }
+  const TempFolder empty;
+  std::filesystem::copy_file(testing::BigindexExecutable(), empty / "bigindex");
+  const TempFolder elsewhere;
+  std::filesystem::create_directory(elsewhere / "start");
+  const ProgramResult run = RunFrom(elsewhere / "start", true, empty / "bigindex", {"--no-window"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "bigindex: " + empty.path().string() +
+                         ", the folder of bigindex, holds none of the archives zdata_01.big to "
+                         "zdata_98.big, nor fifa.fat, and the current folder cannot be used (No "
+                         "such file or directory); give the game's data folder after bigindex "
+                         "(bigindex FOLDER). Nothing was changed.\n");
 }
 
 // Every failure: status 2, one line on stderr naming the file, and the folder

@@ -314,5 +314,87 @@ TEST(FailedRenameTest, WithoutHardLinksTheOldFilesAreCopied) {
   std::filesystem::remove(folder / "fifa.fat.bigindex-old");
 }
 
+bool HoldsRunFiles(const FolderSnapshot& folder) {
+  return std::ranges::any_of(folder, [](const auto& entry) {
+    return entry.first.ends_with(kKeptSuffix) || entry.first.ends_with(".bigindex-tmp");
+  });
+}
+
+// Without hard links every old file is copied, so a full disk may strike while
+// a copy is written, or only at its flush or its close (FUSE file systems):
+// whichever of them fails, the sentence says to free some space, and neither
+// a temporary nor a partial copy is left to take the space.
+TEST(NoHardLinksTest, AFullDiskAtAnyWriteLeavesTheFolderAsItWas) {
+  const TempFolder clean;
+  Populate(clean);
+  const FolderSnapshot before = Snapshot(clean.path());
+  FolderSnapshot before_without_leftover = before;
+  before_without_leftover.erase("zdata_07.bh.bigindex-tmp");
+  const auto counting = NewCalls(true);
+  counting->RefuseLinks();
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
+  ASSERT_TRUE(std::ranges::any_of(counting->Log(), [](const FailingPosixCalls::Call& call) {
+    return call.kind == FailingPosixCalls::kWrite && call.path.ends_with(kKeptSuffix);
+  }));
+  const FolderSnapshot after = Snapshot(clean.path());
+
+  for (const auto kind :
+       {FailingPosixCalls::kWrite, FailingPosixCalls::kFlush, FailingPosixCalls::kClose}) {
+    for (int n = 1; n <= counting->Calls(kind); ++n) {
+      SCOPED_TRACE(FailingPosixCalls::KindName(kind) + " number " + std::to_string(n));
+      const TempFolder folder;
+      Populate(folder);
+      const auto failing = NewCalls(true);
+      failing->RefuseLinks();
+      failing->FailWith(ENOSPC);
+      failing->FailCall(kind, n);
+      RecordingProgress failed;
+      const int status = RunWith(failing, folder, failed);
+      ASSERT_TRUE(failing->Failed());
+      // The folder's own flush, after the last rename, only warns.
+      if (failing->RenamesBeforeFailure() == counting->Calls(FailingPosixCalls::kRename)) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Snapshot(folder.path()), after);
+        continue;
+      }
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(failed.failure.code, MessageCode::cannot_write) << failed.error;
+      EXPECT_NE(failed.error.find("No space left on device; if the disk is full, free some space"),
+                std::string::npos)
+          << failed.error;
+      const FolderSnapshot actual = Snapshot(folder.path());
+      EXPECT_TRUE(actual == before || actual == before_without_leftover) << failed.error;
+      EXPECT_FALSE(HoldsRunFiles(actual)) << failed.error;
+    }
+  }
+}
+
+// FAT through fusefat keeps no owners or permission bits: fchown and fchmod
+// fail with ENOSYS there (EOPNOTSUPP on others), which leaves nothing to carry
+// over, as EPERM from fchown does for a user who may not give a file away.
+TEST(NoHardLinksTest, WithoutOwnersOrPermissionBitsTheRunCompletes) {
+  const TempFolder clean;
+  Populate(clean);
+  RecordingProgress progress;
+  ASSERT_EQ(RunWith(std::make_shared<PosixCalls>(), clean, progress), 0) << progress.error;
+  const FolderSnapshot after = Snapshot(clean.path());
+  for (const int error : {ENOSYS, EOPNOTSUPP}) {
+    for (const auto kind : {FailingPosixCalls::kChown, FailingPosixCalls::kChmod}) {
+      SCOPED_TRACE(FailingPosixCalls::KindName(kind) + ": " + std::strerror(error));
+      const TempFolder folder;
+      Populate(folder);
+      const auto calls = NewCalls(false);
+      calls->RefuseLinks();
+      calls->FailWith(error);
+      calls->FailCall(kind, 1, 1000);
+      RecordingProgress run;
+      EXPECT_EQ(RunWith(calls, folder, run), 0) << run.error;
+      EXPECT_TRUE(calls->Failed());
+      EXPECT_EQ(Snapshot(folder.path()), after);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bigindex

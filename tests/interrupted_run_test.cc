@@ -13,9 +13,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -153,6 +156,7 @@ ProgramResult Start(const Launch& launch, const TempFolder& folder) {
   ProgramResult result;
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.core_dumped = WIFSIGNALED(wait_status) && WCOREDUMP(wait_status);
   const std::vector<uint8_t> out_bytes = ReadFileBytes(out);
   const std::vector<uint8_t> err_bytes = ReadFileBytes(err);
   result.out.assign(out_bytes.begin(), out_bytes.end());
@@ -213,6 +217,57 @@ void SkipWithoutUnshare(const TempFolder&) {
   }
 }
 
+// An ACL that lets user 1234 write zdata_01.bh, and an attribute of the
+// user's on it and on fifa.fat; the mode's group bits then show the ACL's
+// mask (rw-), not the group's entry (r--).
+constexpr const char* kAcl = "user::rw-\nuser:1234:rw-\ngroup::r--\nmask::rw-\nother::r--\n\n";
+constexpr std::string_view kAttribute = "from the mod's installer";
+
+std::string AclOf(const std::filesystem::path& file) {
+  return testing::RunCommand("/usr/bin/getfacl",
+                             {"--omit-header", "--absolute-names", file.string()})
+      .out;
+}
+
+void GiveAclAndAttributes(const TempFolder& folder) {
+  if (::access("/usr/bin/setfacl", X_OK) != 0 || ::access("/usr/bin/getfacl", X_OK) != 0)
+    throw Unavailable{"needs setfacl and getfacl (scripts/deps disks)"};
+  const ProgramResult acl = testing::RunCommand(
+      "/usr/bin/setfacl", {"-m", "u:1234:rw-", (folder / "zdata_01.bh").string()});
+  if (acl.status != 0) throw Unavailable{"the file system refuses ACLs: " + acl.err};
+  for (const char* name : {"zdata_01.bh", "fifa.fat"}) {
+    if (::setxattr((folder / name).c_str(), "user.origin", kAttribute.data(), kAttribute.size(),
+                   0) != 0) {
+      throw Unavailable{std::string("the file system refuses user attributes: ") +
+                        std::strerror(errno)};
+    }
+  }
+  ASSERT_EQ(AclOf(folder / "zdata_01.bh"), kAcl);
+}
+
+void ExpectAclAndAttributesKept(const TempFolder& folder) {
+  EXPECT_EQ(AclOf(folder / "zdata_01.bh"), kAcl);
+  for (const char* name : {"zdata_01.bh", "fifa.fat"}) {
+    std::string value(100, '\0');
+    const ssize_t size = ::getxattr((folder / name).c_str(), "user.origin", value.data(), 100);
+    EXPECT_EQ(value.substr(0, size_t(std::max<ssize_t>(size, 0))), kAttribute) << name;
+  }
+}
+
+// Whether this process may let its children dump core.
+void SkipWithoutCoreDumps(const TempFolder&) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CORE, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+    throw Unavailable{"needs core dumps allowed (ulimit -H -c unlimited)"};
+}
+
+void GiveToNobody(const TempFolder& folder) {
+  if (::geteuid() != 0) throw Unavailable{"needs root"};
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(folder.path().c_str(), 65534, 65534), 0);
+}
+
 void ExpectOwnedByNobody(const TempFolder& folder) {
   for (const char* name : {"zdata_01.bh", "zdata_02.bh", "zdata_03.bh", "fifa.fat"}) {
     struct stat info {};
@@ -233,6 +288,12 @@ std::vector<Case> Cases() {
     for (int slot = 1; slot <= 3; ++slot) std::filesystem::remove(f / BhName(slot));
     std::filesystem::remove(f / "fifa.fat");
   };
+  // Core dumps allowed, into the data folder (the current one): a stop by
+  // SIGQUIT, whose default action dumps core, still leaves none.
+  const auto with_core_dumps = [](Launch launch) {
+    launch.command = R"(cd "$1" && ulimit -c unlimited && exec "$0" --no-window "$1")";
+    return launch;
+  };
   return {
       {"SIGINT (Ctrl-C) during the reads", stopped_at("read", {SIGINT}), -1, SIGINT, kStopped, "",
        Left::kAsItWas},
@@ -240,8 +301,12 @@ std::vector<Case> Cases() {
        Left::kAsItWas},
       {"SIGHUP (terminal closed) during the reads", stopped_at("read", {SIGHUP}), -1, SIGHUP,
        kStopped, "", Left::kAsItWas},
-      {"SIGQUIT during the reads", stopped_at("read", {SIGQUIT}), -1, SIGQUIT, kStopped, "",
-       Left::kAsItWas},
+      {"SIGQUIT (Ctrl-\\) during the reads, core dumps allowed",
+       with_core_dumps(stopped_at("read", {SIGQUIT})), -1, SIGQUIT, kStopped, "", Left::kAsItWas,
+       SkipWithoutCoreDumps},
+      {"SIGQUIT during the temporary writes, core dumps allowed",
+       with_core_dumps(stopped_at("write", {SIGQUIT})), -1, SIGQUIT, kStopped, "", Left::kAsItWas,
+       SkipWithoutCoreDumps},
       {"SIGINT during the temporary writes", stopped_at("write", {SIGINT}), -1, SIGINT, kStopped,
        "", Left::kAsItWas},
       {"SIGTERM during the temporary writes", stopped_at("write", {SIGTERM}), -1, SIGTERM, kStopped,
@@ -335,14 +400,32 @@ std::vector<Case> Cases() {
        "",
        kCompletion,
        Left::kComplete,
-       [](const TempFolder& f) {
-         if (::geteuid() != 0) throw Unavailable{"needs root"};
-         for (const auto& entry : std::filesystem::directory_iterator(f.path()))
-           ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
-         ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
+       GiveToNobody,
+       {},
+       ExpectOwnedByNobody},
+      {"a run as root in a folder of another user's with no index file yet",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
+       [=](const TempFolder& f) {
+         no_index_files(f);
+         GiveToNobody(f);
        },
        {},
        ExpectOwnedByNobody},
+      {"an index file with an ACL, and attributes of the user's",
+       {},
+       0,
+       0,
+       "",
+       kCompletion,
+       Left::kComplete,
+       GiveAclAndAttributes,
+       {},
+       ExpectAclAndAttributesKept},
       {"ulimit -f (a file-size limit)",
        {R"(ulimit -f 2 && exec "$0" --no-window "$1")"},
        2,
@@ -395,9 +478,6 @@ std::vector<Case> Cases() {
 }
 
 TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
-  // SIGQUIT's default action would leave a core file.
-  const rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CORE, &no_core);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     const TempFolder folder;
@@ -412,6 +492,7 @@ TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
     const ProgramResult result = Start(c.launch, folder);
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.signal, c.signal);
+    EXPECT_FALSE(result.core_dumped);
     EXPECT_EQ(result.err, WithFolder(c.err, folder));
     EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start);
     const FolderSnapshot after = Snapshot(folder.path());

@@ -39,6 +39,25 @@ void Fill(MemoryFileSystem& files, const Path& folder, Holds holds) {
   }
 }
 
+// The folder found, and the warnings given on the way.
+struct Found {
+  std::optional<Path> folder;
+  std::vector<std::string> warnings;
+  bool current_asked = false;
+};
+
+Found Find(FileSystem& files) {
+  Found found;
+  found.folder = FindDataFolder(
+      files, kProgram,
+      [&] {
+        found.current_asked = true;
+        return kCurrent;
+      },
+      [&](const Message& warning) { found.warnings.push_back(Render(warning)); });
+  return found;
+}
+
 TEST(FindDataFolderTest, TheProgramsFolderFirstThenTheCurrentOne) {
   struct Case {
     Holds program;
@@ -58,8 +77,28 @@ TEST(FindDataFolderTest, TheProgramsFolderFirstThenTheCurrentOne) {
     MemoryFileSystem files;
     Fill(files, kProgram, c.program);
     Fill(files, kCurrent, c.current);
-    EXPECT_EQ(FindDataFolder(files, kProgram, kCurrent), c.found)
-        << int(c.program) << " " << int(c.current);
+    const Found found = Find(files);
+    EXPECT_EQ(found.folder, c.found) << int(c.program) << " " << int(c.current);
+    EXPECT_TRUE(found.warnings.empty());
+    // A current folder since deleted has no name: a program in its data
+    // folder works there all the same.
+    EXPECT_EQ(found.current_asked, found.folder != kProgram);
+  }
+}
+
+TEST(FindDataFolderTest, AProgramsFolderThatCannotBeListedIsPassedOverWithAWarning) {
+  for (const Holds current : {Holds::kArchive, Holds::kNothing}) {
+    MemoryFileSystem files;
+    Fill(files, kProgram, Holds::kArchive);
+    Fill(files, kCurrent, current);
+    files.unexaminable.insert(kProgram);
+    const Found found = Find(files);
+    EXPECT_EQ(found.folder, current == Holds::kArchive ? std::optional(kCurrent) : std::nullopt);
+    EXPECT_EQ(found.warnings,
+              std::vector<std::string>{DisplayPath(kProgram) +
+                                       ", the folder of bigindex, cannot be listed (Access is "
+                                       "denied), so bigindex looks in the current folder, " +
+                                       DisplayPath(kCurrent) + "."});
   }
 }
 

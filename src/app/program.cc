@@ -42,12 +42,17 @@ namespace {
 // current folder when it is a data folder; nothing when neither is.
 std::optional<std::filesystem::path> WorkFolder(FileSystem& files, const CommandLine& line) {
   if (line.folder) return AbsoluteFolder(PathFromUtf8(*line.folder));
-  return FindDataFolder(files, ProgramFolder(), std::filesystem::current_path());
+  const std::filesystem::path program = ProgramFolder();
+  return FindDataFolder(
+      files, program, [&] { return CurrentFolder(program); },
+      [](const Message& warning) {
+        PrintLine(stderr, Localized(TextCode::warning_line, {.reason = Localized(warning)}));
+      });
 }
 
 std::filesystem::path FoundFolder(FileSystem& files, const CommandLine& line) {
   if (std::optional<std::filesystem::path> folder = WorkFolder(files, line)) return *folder;
-  throw NoDataFolderFound(ProgramFolder(), std::filesystem::current_path());
+  throw NoDataFolderFound(ProgramFolder(), CurrentFolder(ProgramFolder()));
 }
 
 // A run's folder. A player before the window, when no data folder is found,

@@ -39,6 +39,16 @@ namespace {
   M(program_folder_unknown, kError, "the system does not say where the program is",                \
     "Cannot find the folder bigindex is in ({reason}); give the game's data folder after "         \
     "bigindex (bigindex FOLDER).")                                                                 \
+  /* Without FOLDER: the program's folder that cannot be listed, the current one that is gone. */  \
+  M(current_folder_unknown, kError,                                                                \
+    "without FOLDER, the program's folder holds no archive and the current folder cannot be used", \
+    "{folder}, the folder of bigindex, holds none of the archives zdata_01.big to zdata_98.big, "  \
+    "nor fifa.fat, and the current folder cannot be used ({reason}); give the game's data folder " \
+    "after bigindex (bigindex FOLDER).")                                                           \
+  M(program_folder_unlisted, kWarning,                                                             \
+    "the program's folder cannot be listed, so the current folder is looked at instead",           \
+    "{folder}, the folder of bigindex, cannot be listed ({reason}), so bigindex looks in the "     \
+    "current folder, {other_folder}.")                                                             \
   M(not_a_data_folder, kError, "the folder holds no archive and no fifa.fat",                      \
     "{folder} holds none of the archives zdata_01.big to zdata_98.big; give the game's data "      \
     "folder, the one that holds them.")                                                            \

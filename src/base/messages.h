@@ -32,6 +32,8 @@ enum class MessageKind {
   C(not_a_folder)                        \
   C(folder_unusable)                     \
   C(program_folder_unknown)              \
+  C(current_folder_unknown)              \
+  C(program_folder_unlisted)             \
   C(not_a_data_folder)                   \
   C(folder_held_by_another_run)          \
   C(archive_link_dangling)               \

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,28 @@ class ScopedFd {
 };
 
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Whether a failed fchown, fchmod or extended attribute call means that the
+// file system keeps no such thing (FAT through fusefat, exFAT), so there is
+// nothing to carry over.
+bool IsUnsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+
+// The extended attributes that belong to an index file's user, and go with
+// it to its new contents: its ACL, and the user's own. Not the security
+// labels, which the system's policy gives, nor trusted ones.
+bool IsUsersAttribute(const std::string& name) {
+  return name == "system.posix_acl_access" || name.starts_with("user.");
+}
+
+// Whether a failure means that the disk, or the user's share of it, is full.
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Some file systems report a failed write only at the flush or the close
+// (FUSE ones among them): a full disk is then told as the write's failure,
+// whose sentence says to free some space.
+[[noreturn]] void ThrowFinishError(MessageCode code, const std::filesystem::path& path, int error) {
+  ThrowSystemError(IsDiskFull(error) ? MessageCode::cannot_write : code, path, error);
+}
 
 std::string AsciiLowerCase(std::string text) {
   for (char& c : text) {
@@ -339,9 +362,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // Creates path anew for writing (never through a link that stands there).
-  // It takes the owner, group and permission bits of the regular file at
-  // like, when there is one; else the umask's bits, but always writable by
-  // its owner, so that only a user's own read-only mark stops a later run.
+  // It takes the owner, group, permission bits, ACL and user attributes of
+  // the regular file at like, when there is one; else the umask's bits, but
+  // always writable by its owner, so that only a user's own read-only mark
+  // stops a later run, and as root the folder's owner and group.
   ScopedFd CreateLike(const std::filesystem::path& path, const std::filesystem::path& like) {
     const std::optional<struct stat> old = RegularFileAt(like);
     Remove(path);
@@ -352,21 +376,67 @@ class PosixFileSystem final : public FileSystem {
       // Where this process may (as root): else a run with sudo would leave
       // the player's own files to root. Elsewhere the file is this user's, as
       // every file it creates.
-      if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
+      if (calls_->Fchown(fd.get(), old->st_uid, old->st_gid) != 0 && errno != EPERM &&
+          !IsUnsupported(errno)) {
         ThrowSystemError(MessageCode::cannot_create, path, errno);
+      }
       // The bits exactly as they were, which the umask would otherwise narrow.
-      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0)
+      if (calls_->Fchmod(fd.get(), old->st_mode & 0777) != 0 && !IsUnsupported(errno))
         ThrowSystemError(MessageCode::cannot_create, path, errno);
+      // After the bits: where there is an ACL, they show its mask, not the
+      // group's own entry, which the ACL sets back.
+      CopyAttributes(like, fd.get(), path);
       return fd;
     }
+    // As root, a file of the folder's owner like the folder's other files:
+    // else a run with sudo would leave the player a file only root may change.
+    if (::geteuid() == 0) TakeFolderOwner(fd.get(), path);
     struct stat made;
     if (calls_->Fstat(fd.get(), &made) != 0)
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     if ((made.st_mode & S_IWUSR) == 0 &&
-        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0) {
+        calls_->Fchmod(fd.get(), (made.st_mode & 0777) | S_IWUSR) != 0 && !IsUnsupported(errno)) {
       ThrowSystemError(MessageCode::cannot_create, path, errno);
     }
     return fd;
+  }
+
+  // Gives the new file at path, open as to, the user's extended attributes
+  // of the file at from. A file that this user may not open keeps its
+  // attributes from view, and the new one has none.
+  void CopyAttributes(const std::filesystem::path& from, int to,
+                      const std::filesystem::path& path) {
+    ScopedFd source(
+        calls_->Open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (source.get() < 0) {
+      if (errno == EACCES) return;
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+    std::vector<std::string> names;
+    if (calls_->ListAttributes(source.get(), &names) != 0) {
+      if (IsUnsupported(errno)) return;
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+    std::vector<uint8_t> value;
+    for (const std::string& name : names) {
+      if (!IsUsersAttribute(name)) continue;
+      if (calls_->GetAttribute(source.get(), name.c_str(), &value) != 0) {
+        if (errno == ENODATA) continue;  // removed meanwhile
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
+      }
+      // A failure here is the run's: the new file would lose an ACL that
+      // narrows its permissions.
+      if (calls_->SetAttribute(to, name.c_str(), value) != 0)
+        ThrowSystemError(MessageCode::cannot_create, path, errno);
+    }
+  }
+
+  void TakeFolderOwner(int fd, const std::filesystem::path& path) {
+    struct stat folder;
+    if (calls_->Stat(path.parent_path().c_str(), &folder) != 0)
+      ThrowSystemError(MessageCode::cannot_examine, path.parent_path(), errno);
+    if (calls_->Fchown(fd, folder.st_uid, folder.st_gid) != 0 && !IsUnsupported(errno))
+      ThrowSystemError(MessageCode::cannot_create, path, errno);
   }
 
   void WriteAll(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -380,13 +450,26 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void Finish(ScopedFd fd, const std::filesystem::path& path) {
-    if (calls_->Fsync(fd.get()) != 0) ThrowSystemError(MessageCode::cannot_flush, path, errno);
-    // Some file systems report a failed write only here.
-    if (calls_->Close(fd.Release()) != 0) ThrowSystemError(MessageCode::cannot_close, path, errno);
+    if (calls_->Fsync(fd.get()) != 0) ThrowFinishError(MessageCode::cannot_flush, path, errno);
+    if (calls_->Close(fd.Release()) != 0) ThrowFinishError(MessageCode::cannot_close, path, errno);
   }
 
-  // A flushed copy of from at to, a megabyte at a time: fifa.fat may be 2 GiB.
+  // A flushed copy of from at to, or none: a copy cut short by a full disk
+  // would keep the space that the disk lacks, and the run that failed for
+  // want of it would leave the folder fuller than it found it.
   void CopyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    try {
+      WriteCopy(from, to);
+    } catch (const Error&) {
+      // Closed by now: FUSE file systems free an open file's space only once
+      // it is closed.
+      calls_->Unlink(to.c_str());
+      throw;
+    }
+  }
+
+  // A megabyte at a time: fifa.fat may be 2 GiB.
+  void WriteCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
     const std::unique_ptr<RandomAccessFile> source = OpenForRead(from);
     ScopedFd fd = CreateLike(to, from);
     std::vector<uint8_t> chunk;
@@ -421,6 +504,42 @@ int PosixCalls::Lstat(const char* path, struct stat* info) { return ::lstat(path
 int PosixCalls::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int PosixCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int PosixCalls::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int PosixCalls::ListAttributes(int fd, std::vector<std::string>* names) {
+  std::vector<char> list;
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return -1;
+    list.resize(size_t(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(size_t(got));
+      break;
+    }
+    if (errno != ERANGE) return -1;  // else one was added meanwhile
+  }
+  for (auto name = list.begin(); name != list.end();) {
+    const auto end = std::find(name, list.end(), '\0');
+    names->emplace_back(name, end);
+    name = end == list.end() ? end : end + 1;
+  }
+  return 0;
+}
+int PosixCalls::GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return -1;
+    value->resize(size_t(size));
+    const ssize_t got = ::fgetxattr(fd, name, value->data(), value->size());
+    if (got >= 0) {
+      value->resize(size_t(got));
+      return 0;
+    }
+    if (errno != ERANGE) return -1;  // else it grew meanwhile
+  }
+}
+int PosixCalls::SetAttribute(int fd, const char* name, std::span<const uint8_t> value) {
+  return ::fsetxattr(fd, name, value.data(), value.size(), 0);
+}
 int PosixCalls::GetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); }
 int PosixCalls::Access(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);

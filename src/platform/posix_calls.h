@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,12 @@ class PosixCalls {
   virtual int Fstat(int fd, struct stat* info);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t owner, gid_t group);
+  // The open file's extended attributes (an ACL is one): their names
+  // appended to names (flistxattr), one's value into value (fgetxattr), one
+  // set (fsetxattr). 0, or -1 with errno.
+  virtual int ListAttributes(int fd, std::vector<std::string>* names);
+  virtual int GetAttribute(int fd, const char* name, std::vector<uint8_t>* value);
+  virtual int SetAttribute(int fd, const char* name, std::span<const uint8_t> value);
   // The file's attribute flags (FS_IOC_GETFLAGS).
   virtual int GetFlags(int fd, int* flags);
   // faccessat with the effective ids.

@@ -23,8 +23,8 @@ bool StopRequested();
 
 // Ends a process whose run stopped on request, once it has said so: on POSIX
 // by the request's signal with its default action, so that the caller (a
-// shell, a script under set -e, make) sees the process killed by it; on
-// Windows with status 2.
+// shell, a script under set -e, make) sees the process killed by it, and
+// without a core dump (SIGQUIT's default); on Windows with status 2.
 [[noreturn]] void EndAsRequested();
 
 }  // namespace bigindex

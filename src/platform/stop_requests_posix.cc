@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -39,6 +40,12 @@ bool StopRequested() { return requested != 0; }
 void EndAsRequested() {
   const int signal = requested != 0 ? int(requested) : SIGTERM;
   EndWatchingStopRequests();
+  // SIGQUIT's default action dumps core: a file the size of the run's memory
+  // in the current folder, often the data folder. A stop is no crash, so it
+  // leaves none, whatever limit the shell set (the programs that take cores
+  // through a pipe honour the limit too).
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   std::raise(signal);
   // A signal whose default is to be ignored cannot be among the requests;
   // this is for one blocked by the caller.

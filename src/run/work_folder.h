@@ -13,11 +13,18 @@ namespace bigindex {
 
 // Where a command without FOLDER works: the program's folder when it is a
 // game's data folder, so that a copy in the data folder works there wherever
-// it is started from; else the current folder when it is one, for a program
-// on the PATH; else nothing.
-std::optional<std::filesystem::path> FindDataFolder(FileSystem& files,
-                                                    const std::filesystem::path& program,
-                                                    const std::filesystem::path& current);
+// it is started from, even from a folder since deleted; else the current
+// folder when it is one, for a program on the PATH; else nothing. current
+// is asked for only then. A program folder that cannot be listed is passed
+// over, with a warning handed to warn.
+std::optional<std::filesystem::path> FindDataFolder(
+    FileSystem& files, const std::filesystem::path& program,
+    const std::function<std::filesystem::path()>& current,
+    const std::function<void(const Message&)>& warn);
+
+// The current folder; throws when it cannot be used (deleted, say), naming
+// the program's folder, which holds no archive.
+std::filesystem::path CurrentFolder(const std::filesystem::path& program);
 
 // The failure when neither folder is a data folder, naming both and the cure.
 Error NoDataFolderFound(const std::filesystem::path& program, const std::filesystem::path& current);

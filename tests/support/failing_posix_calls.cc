@@ -14,9 +14,10 @@ constexpr size_t kMostBytesPerCall = 512;
 }  // namespace
 
 std::string FailingPosixCalls::KindName(Kind kind) {
-  static const char* const kNames[] = {
-      "open",  "read",  "write", "flush", "close", "rename", "link", "delete", "stat",
-      "lstat", "fstat", "chmod", "chown", "flags", "access", "lock", "list",   "ring submit"};
+  static const char* const kNames[] = {"open",   "read",  "write",  "flush",      "close",
+                                       "rename", "link",  "delete", "stat",       "lstat",
+                                       "fstat",  "chmod", "chown",  "attributes", "flags",
+                                       "access", "lock",  "list",   "ring submit"};
   return kNames[kind];
 }
 
@@ -33,7 +34,7 @@ bool FailingPosixCalls::Fails(Kind kind) {
   if (kind != fail_kind_ || calls_[kind] < fail_at_ || calls_[kind] > fail_until_) return false;
   if (!failed_) renames_before_failure_ = calls_[kRename] - (kind == kRename ? 1 : 0);
   failed_ = true;
-  errno = FailureErrno(kind);
+  errno = failure_errno_ != 0 ? failure_errno_ : FailureErrno(kind);
   return true;
 }
 
@@ -72,9 +73,10 @@ int FailingPosixCalls::Close(int fd) {
   const bool fails = Fails(kClose);
   Record(kClose, PathOf(fd));
   open_paths_.erase(fd);
+  const int saved = errno;  // the failure's, which the real close must not change
   const int result = PosixCalls::Close(fd);
   if (!fails) return result;
-  errno = FailureErrno(kClose);
+  errno = saved;
   return -1;
 }
 
@@ -86,6 +88,10 @@ int FailingPosixCalls::Rename(const char* from, const char* to) {
 
 int FailingPosixCalls::Link(const char* from, const char* to) {
   if (Fails(kLink)) return -1;
+  if (refuse_links_) {
+    errno = EPERM;
+    return -1;
+  }
   Record(kLink, to);
   return PosixCalls::Link(from, to);
 }
@@ -112,6 +118,18 @@ int FailingPosixCalls::Fchmod(int fd, mode_t mode) {
 
 int FailingPosixCalls::Fchown(int fd, uid_t owner, gid_t group) {
   return Fails(kChown) ? -1 : PosixCalls::Fchown(fd, owner, group);
+}
+
+int FailingPosixCalls::ListAttributes(int fd, std::vector<std::string>* names) {
+  return Fails(kAttributes) ? -1 : PosixCalls::ListAttributes(fd, names);
+}
+
+int FailingPosixCalls::GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) {
+  return Fails(kAttributes) ? -1 : PosixCalls::GetAttribute(fd, name, value);
+}
+
+int FailingPosixCalls::SetAttribute(int fd, const char* name, std::span<const uint8_t> value) {
+  return Fails(kAttributes) ? -1 : PosixCalls::SetAttribute(fd, name, value);
 }
 
 int FailingPosixCalls::GetFlags(int fd, int* flags) {

@@ -15,7 +15,8 @@ namespace bigindex::testing {
 // would, without touching the disk.
 class FailingPosixCalls final : public PosixCalls {
  public:
-  // kRead counts the reads the io_uring ring carried out as well as preads.
+  // kRead counts the reads the io_uring ring carried out as well as preads;
+  // kAttributes the listing, reading and setting of extended attributes.
   enum Kind {
     kOpen,
     kRead,
@@ -30,6 +31,7 @@ class FailingPosixCalls final : public PosixCalls {
     kFstat,
     kChmod,
     kChown,
+    kAttributes,
     kFlags,
     kAccess,
     kLock,
@@ -55,8 +57,12 @@ class FailingPosixCalls final : public PosixCalls {
   // succeeded before it.
   bool Failed() const { return failed_; }
   int RenamesBeforeFailure() const { return renames_before_failure_; }
-  // The errno that the failed call leaves.
+  // The errno that the failed call leaves, unless FailWith chose another.
   static int FailureErrno(Kind kind);
+  void FailWith(int error) { failure_errno_ = error; }
+  // Refuses every hard link with EPERM, as FAT and exFAT do, so that old
+  // files are kept as copies.
+  void RefuseLinks() { refuse_links_ = true; }
   // Refuses io_uring, as a system without it does, so that preads do all the
   // reading.
   void RefuseRing() { refuse_ring_ = true; }
@@ -75,6 +81,9 @@ class FailingPosixCalls final : public PosixCalls {
   int Fstat(int fd, struct stat* info) override;
   int Fchmod(int fd, mode_t mode) override;
   int Fchown(int fd, uid_t owner, gid_t group) override;
+  int ListAttributes(int fd, std::vector<std::string>* names) override;
+  int GetAttribute(int fd, const char* name, std::vector<uint8_t>* value) override;
+  int SetAttribute(int fd, const char* name, std::span<const uint8_t> value) override;
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
   int Flock(int fd, int operation) override;
@@ -98,6 +107,8 @@ class FailingPosixCalls final : public PosixCalls {
   bool failed_ = false;
   int renames_before_failure_ = 0;
   bool refuse_ring_ = false;
+  bool refuse_links_ = false;
+  int failure_errno_ = 0;  // 0: the kind's own
   bool ring_set_up_ = false;
 };
 

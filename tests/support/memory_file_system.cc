@@ -77,6 +77,10 @@ PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
 std::vector<std::vector<std::filesystem::path>> MemoryFileSystem::Spellings(
     const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
   Count(Operation::kList, folder);
+  if (unexaminable.contains(folder)) {
+    throw Error(MessageCode::cannot_list_folder,
+                {.folder = DisplayPath(folder), .system_error = 5, .reason = "Access is denied"});
+  }
   const auto lower = [](std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;

@@ -49,7 +49,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> held_elsewhere;  // by another run
   // Folders in which the account may not write: every change there is refused.
   std::set<std::filesystem::path> unwritable;
-  // Paths that the system refuses to look at.
+  // Paths that the system refuses to look at, or to list when folders.
   std::set<std::filesystem::path> unexaminable;
 
   // A lasting fault throws Error; a passing one PassingError, as for a file

@@ -12,6 +12,7 @@ namespace bigindex::testing {
 struct ProgramResult {
   int status = -1;  // the exit status, or -1 when the program did not exit
   int signal = 0;   // the signal that ended the program, or 0
+  bool core_dumped = false;  // whether that signal left a core dump
   std::string out;
   std::string err;
 };

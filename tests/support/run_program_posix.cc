@@ -85,6 +85,7 @@ ProgramResult RunCommand(const std::filesystem::path& program,
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.core_dumped = WIFSIGNALED(wait_status) && WCOREDUMP(wait_status);
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
   return result;
