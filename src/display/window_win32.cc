@@ -57,11 +57,13 @@ int ScreenDotsPerInch() {
   return dpi > 0 ? dpi : kStandardDotsPerInch;
 }
 
-// Every box of the program, its text wrapped the one way. False when the box
-// cannot be shown.
-bool ShowWrappedBox(HWND owner, const std::string& message, TextCode title, UINT type) {
-  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(),
-                       WideFromUtf8(Localized(title)).c_str(), type) != 0;
+// Every box of the program. Windows breaks its lines to the box's width and
+// sizes the box to hold them: breaks of the program's own would not match
+// its font and get the widest line clipped. A carriage return is a line
+// break. False when the box cannot be shown.
+bool ShowSystemBox(HWND owner, const std::string& message, TextCode title, UINT type) {
+  return ::MessageBoxW(owner, WideFromUtf8(message).c_str(), WideFromUtf8(Localized(title)).c_str(),
+                       type) != 0;
 }
 
 // The caption under the bar, drawn over the picture at the display's density.
@@ -149,21 +151,22 @@ class Win32Window final : public Progress {
     ::UpdateWindow(window_);
   }
 
-  // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
+  // MB_OK alone has no icon.
   void ShowCompletion(const std::string& message) override {
-    if (ShowWrappedBox(window_, message, TextCode::title_information, MB_OK)) return;
+    if (ShowSystemBox(window_, message, TextCode::title_information, MB_OK)) return;
     terminal_.ShowCompletion(message);
   }
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowWrappedBox(window_, Localized(warning), TextCode::title_warning, MB_OK | MB_ICONWARNING);
+    ShowSystemBox(window_, WarningBoxText(warning), TextCode::title_warning,
+                  MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowWrappedBox(window_, FailureText(failure), TextCode::title_error, MB_OK | MB_ICONERROR);
+    ShowSystemBox(window_, FailureText(failure), TextCode::title_error, MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -242,9 +245,9 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
 
 void ShowBox(BoxKind kind, const std::string& text) {
   if (kind == BoxKind::kError) {
-    ShowWrappedBox(nullptr, text, TextCode::title_error, MB_OK | MB_ICONERROR);
+    ShowSystemBox(nullptr, text, TextCode::title_error, MB_OK | MB_ICONERROR);
   } else {
-    ShowWrappedBox(nullptr, text, TextCode::title_information, MB_OK | MB_ICONINFORMATION);
+    ShowSystemBox(nullptr, text, TextCode::title_information, MB_OK | MB_ICONINFORMATION);
   }
 }
 
