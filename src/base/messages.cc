@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "base/terminal_text.h"
+
 namespace bigindex {
 namespace {
 
@@ -21,8 +23,11 @@ constexpr CodeEntry kCodes[] = {
 
 const CodeEntry& EntryOf(MessageCode code) { return kCodes[size_t(code)]; }
 
-// The text of the field called name, or nothing when the message has none.
+// The text of the field called name as a sentence puts it (see FillIn), or
+// nothing when the message has none.
 std::optional<std::string> FieldText(const MessageFields& fields, std::string_view name) {
+  const bool quoted = name.starts_with(kQuotedFieldPrefix);
+  if (quoted) name.remove_prefix(kQuotedFieldPrefix.size());
   std::optional<std::string> found;
   ForEachField(fields, [&](std::string_view field, const auto& value) {
     if (field != name) return;
@@ -30,10 +35,10 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
     if constexpr (std::is_same_v<Value, uint64_t>) {
       found = std::to_string(value);
     } else if constexpr (std::is_same_v<Value, std::string>) {
-      found = value;
+      found = quoted ? ShellQuoted(value) : TerminalSafe(value);
     } else {
       std::string list;
-      for (const std::string& item : value) list += (list.empty() ? "" : ", ") + item;
+      for (const std::string& item : value) list += (list.empty() ? "" : ", ") + TerminalSafe(item);
       found = list;
     }
   });

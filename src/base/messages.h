@@ -78,8 +78,8 @@ enum class MessageKind {
     "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
     "untick Read-only, then run bigindex again.")                                                  \
   M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
-    "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {file}), then "    \
-    "run bigindex again.")                                                                         \
+    "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {quoted_file}), "  \
+    "then run bigindex again.")                                                                    \
   M(index_file_in_use, kError, "another program holds an index file open: close it, then retry",   \
     "{file} is in use by another program (the game, perhaps); close that program and run "         \
     "bigindex again.")                                                                             \
@@ -88,7 +88,7 @@ enum class MessageKind {
     "folder, then run bigindex again.")                                                            \
   M(index_file_immutable, kError, "an index file is marked immutable or append-only",              \
     "{file} is marked immutable or append-only, so it cannot be replaced; clear the mark "         \
-    "(chattr -i -a {file}), then run bigindex again.")                                             \
+    "(chattr -i -a {quoted_file}), then run bigindex again.")                                      \
   M(index_file_of_another_user, kError, "an index file of another user in a sticky folder",        \
     "{file} belongs to another user, and its folder lets only a file's owner replace it; run "     \
     "bigindex as that user, or have them remove the file.")                                        \
@@ -103,7 +103,7 @@ enum class MessageKind {
     "copy the game's folder where it can be written.")                                             \
   M(folder_immutable, kError, "the folder is marked immutable or append-only",                     \
     "Cannot write in {folder}: the folder is marked immutable or append-only; clear the mark "     \
-    "(chattr -i -a {folder}), then run bigindex again.")                                           \
+    "(chattr -i -a {quoted_folder}), then run bigindex again.")                                    \
   M(no_write_access, kError, "the account may not write in the folder (Program Files, UAC)",       \
     "Cannot change the files in {folder}: your account may not write there; run bigindex as "      \
     "administrator (right-click it, then Run as administrator), or give your account write "       \
@@ -327,7 +327,10 @@ std::string Render(const Message& message);
 std::string_view English(MessageCode code);
 
 // pattern with each {name} replaced by the text of that field, as Render
-// does; a field the message lacks stays as its {name}.
+// does: text from outside the program made safe for a terminal
+// (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
+// shell (ShellQuoted). A field the message lacks stays as its {name}.
+inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
 std::string FillIn(std::string_view pattern, const MessageFields& fields);
 
 // Calls visit(name, value) for each field that is set, in the order of
