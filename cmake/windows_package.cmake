@@ -1,8 +1,8 @@
-# The release archive for players: bigindex.exe, a short README and the
-# licences, at the top of a zip that unpacks straight into the game's data
-# folder.
+# The release archive for players: bigindex.exe and its console twin
+# bigindex.com, a short README and the licences, at the top of a zip that
+# unpacks straight into the game's data folder.
 #   cmake --build --preset mingw && cpack --preset mingw
-install(TARGETS bigindex RUNTIME DESTINATION .)
+install(TARGETS bigindex bigindex_console RUNTIME DESTINATION .)
 
 # Notepad on older Windows wants CRLF line breaks.
 set(BIGINDEX_PLAYER_README ${PROJECT_BINARY_DIR}/bigindex-README.txt)

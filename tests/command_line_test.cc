@@ -72,8 +72,20 @@ TEST(WrapForMessageBoxTest, LinesFitAndLongPathsBreakAfterASeparator) {
       {"/ñññ/ñññ/ñññ", 9, "/ñññ/ñññ/\nñññ"},
       // Carriage returns are line breaks already; blank lines stay.
       {"first line\r\rthird line", 6, "first\nline\r\rthird\nline"},
+      // So are line breaks, each starting the count again: a laid-out text
+      // keeps its lines.
+      {"Usage: a\n  --b  run\n  --c  show", 11, "Usage: a\n  --b  run\n  --c  show"},
+      {"abc def\nghi jkl", 7, "abc def\nghi jkl"},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapForMessageBox(c.text, c.columns), c.wrapped) << c.text;
+}
+
+TEST(WrapForMessageBoxTest, TheCompletionKeepsItsFirstLineWhole) {
+  EXPECT_EQ(
+      WrapCompletionForMessageBox(
+          "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   0,05 secondi.", 25),
+      "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   0,05\nsecondi.");
+  EXPECT_EQ(WrapCompletionForMessageBox("Done, no time", 4), "Done, no time");
 }
 
 TEST(TerminalTextForBoxTest, LinesBecomeParagraphsAndOptionsKeepTheirOwn) {

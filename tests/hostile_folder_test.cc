@@ -343,6 +343,38 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
   }
 }
 
+// A folder named with controls (ESC, BEL, the C1 CSI, a line break) reaches
+// the terminal escaped in every sentence, warning and verdict, each one line;
+// the JSON document keeps the real name, its controls written as \u escapes.
+TEST(HostileFolderTest, AFoldersControlCharactersReachNoTerminal) {
+  const TempFolder base;
+  const std::string name = "data\x1B[31m\a\xC2\x9B\nend";
+  const std::string shown = "data\\x1B[31m\\x07\\xC2\\x9B\\x0Aend";
+  std::filesystem::create_directory(base / name);
+  base.Write(name + "/zdata_01.big", SampleArchive(1));
+  base.Write(name + "/zdata_03.big", {1, 2, 3, 4, 5});
+  const std::string folder = (base / name).string();
+  const std::string folder_shown = (base / shown).string();
+  const ProgramResult check = RunBigindex({"--check", folder});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.err,
+            "bigindex: Index files of " + folder_shown +
+                " to rebuild: 3 of 3 (zdata_01.bh, zdata_03.bh, fifa.fat); run bigindex in that "
+                "folder.\n");
+  const ProgramResult run = RunBigindex({"--no-window", "--json", folder});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("warning: " + folder_shown + "/zdata_03.big is only 5 bytes long"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("\\u001b[31m\\u0007\\u009b\\nend"), std::string::npos) << run.out;
+  const nlohmann::json document = nlohmann::json::parse(run.out);
+  const nlohmann::json& warning = document["warnings"][0];
+  EXPECT_EQ(warning["archive"], folder + "/zdata_03.big");
+  EXPECT_TRUE(warning["text"].get<std::string>().starts_with(folder_shown + "/zdata_03.big"))
+      << warning;
+}
+
 TEST(HostileFolderTest, ReplacedIndexFilesKeepTheirPermissionBits) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));

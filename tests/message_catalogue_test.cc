@@ -82,8 +82,11 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
     EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     EXPECT_FALSE(Meaning(code).empty()) << name;
     // A field the message lacks is left as {name}: each placeholder shows.
-    for (const std::string& placeholder : Placeholders(Render({code, {}})))
+    for (std::string placeholder : Placeholders(Render({code, {}}))) {
+      if (placeholder.starts_with(kQuotedFieldPrefix))
+        placeholder.erase(0, kQuotedFieldPrefix.size());
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
+    }
   }
 }
 

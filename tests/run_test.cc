@@ -276,6 +276,22 @@ TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {
   EXPECT_TRUE(progress_.completion.ends_with("\r\r" + Render(*summary.virtual_store_copies)));
 }
 
+// However long the player leaves a warning's box open, the time is the run's
+// own: the whole call lasts at least the run's time and the box's.
+TEST_F(RunTest, TheTimeTakenLeavesOutTheWarningsBox) {
+  files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};  // too short: a warning
+  progress_.warning_open = std::chrono::milliseconds(300);
+  const auto start = std::chrono::steady_clock::now();
+  const RunOutcome outcome = StartRun(files_, kFolder, progress_);
+  const std::chrono::duration<double> whole = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(outcome.status, 0);
+  ASSERT_EQ(progress_.warnings.size(), 1u);
+  EXPECT_LE(outcome.summary.seconds + 0.3, whole.count());
+  EXPECT_TRUE(progress_.completion.ends_with(
+      " " + ElapsedText(float(outcome.summary.seconds), '.') + " seconds."))
+      << progress_.completion;
+}
+
 TEST_F(RunTest, AFailedRunKeepsTheWarningsShownBeforeIt) {
   files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};  // too short: a warning
   files_.FailAfter(Operation::kRename, 0);

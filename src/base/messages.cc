@@ -3,6 +3,8 @@
 #include <iterator>
 #include <type_traits>
 
+#include "base/terminal_text.h"
+
 namespace bigindex {
 namespace {
 
@@ -76,8 +78,8 @@ namespace {
     "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
     "untick Read-only, then run bigindex again.")                                                  \
   M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
-    "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {file}), then "    \
-    "run bigindex again.")                                                                         \
+    "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {quoted_file}), "  \
+    "then run bigindex again.")                                                                    \
   M(index_file_in_use, kError, "another program holds an index file open: close it, then retry",   \
     "{file} is in use by another program (the game, perhaps); close that program and run "         \
     "bigindex again.")                                                                             \
@@ -86,7 +88,7 @@ namespace {
     "folder, then run bigindex again.")                                                            \
   M(index_file_immutable, kError, "an index file is marked immutable or append-only",              \
     "{file} is marked immutable or append-only, so it cannot be replaced; clear the mark "         \
-    "(chattr -i -a {file}), then run bigindex again.")                                             \
+    "(chattr -i -a {quoted_file}), then run bigindex again.")                                      \
   M(index_file_of_another_user, kError, "an index file of another user in a sticky folder",        \
     "{file} belongs to another user, and its folder lets only a file's owner replace it; run "     \
     "bigindex as that user, or have them remove the file.")                                        \
@@ -101,7 +103,7 @@ namespace {
     "copy the game's folder where it can be written.")                                             \
   M(folder_immutable, kError, "the folder is marked immutable or append-only",                     \
     "Cannot write in {folder}: the folder is marked immutable or append-only; clear the mark "     \
-    "(chattr -i -a {folder}), then run bigindex again.")                                           \
+    "(chattr -i -a {quoted_folder}), then run bigindex again.")                                    \
   M(no_write_access, kError, "the account may not write in the folder (Program Files, UAC)",       \
     "Cannot change the files in {folder}: your account may not write there; run bigindex as "      \
     "administrator (right-click it, then Run as administrator), or give your account write "       \
@@ -288,8 +290,11 @@ static_assert(InTheOrderOfTheCodes(), "one sentence for each code of messages.h,
 
 const CodeEntry& EntryOf(MessageCode code) { return kCodes[size_t(code)]; }
 
-// The text of the field called name, or nothing when the message has none.
+// The text of the field called name as a sentence puts it (see FillIn), or
+// nothing when the message has none.
 std::optional<std::string> FieldText(const MessageFields& fields, std::string_view name) {
+  const bool quoted = name.starts_with(kQuotedFieldPrefix);
+  if (quoted) name.remove_prefix(kQuotedFieldPrefix.size());
   std::optional<std::string> found;
   ForEachField(fields, [&](std::string_view field, const auto& value) {
     if (field != name) return;
@@ -297,10 +302,10 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
     if constexpr (std::is_same_v<Value, uint64_t>) {
       found = std::to_string(value);
     } else if constexpr (std::is_same_v<Value, std::string>) {
-      found = value;
+      found = quoted ? ShellQuoted(value) : TerminalSafe(value);
     } else {
       std::string list;
-      for (const std::string& item : value) list += (list.empty() ? "" : ", ") + item;
+      for (const std::string& item : value) list += (list.empty() ? "" : ", ") + TerminalSafe(item);
       found = list;
     }
   });

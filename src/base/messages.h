@@ -175,7 +175,10 @@ std::string Render(const Message& message);
 std::string_view English(MessageCode code);
 
 // pattern with each {name} replaced by the text of that field, as Render
-// does; a field the message lacks stays as its {name}.
+// does: text from outside the program made safe for a terminal
+// (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
+// shell (ShellQuoted). A field the message lacks stays as its {name}.
+inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
 std::string FillIn(std::string_view pattern, const MessageFields& fields);
 
 // Calls visit(name, value) for each field that is set, in the order of

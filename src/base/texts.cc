@@ -56,6 +56,8 @@ namespace {
   T(nothing_changed, "{reason} Nothing was changed.")                                             \
   /* A warning's line in the terminal. */                                                         \
   T(warning_line, "warning: {reason}")                                                            \
+  /* Under a warning in its box, which the run waits for. */                                      \
+  T(warning_box_goes_on, "The run goes on when you close this message.")                          \
   /* Why no window opened: the reason of window_unavailable. */                                   \
   T(no_display, "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)")               \
   T(display_unavailable, "The display cannot be opened")                                          \

@@ -30,6 +30,7 @@ namespace bigindex {
   C(title_error)                \
   C(nothing_changed)            \
   C(warning_line)               \
+  C(warning_box_goes_on)        \
   C(no_display)                 \
   C(display_unavailable)        \
   C(window_picture_unavailable) \

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "language/language.h"
+
 namespace bigindex {
 namespace {
 
@@ -40,7 +42,9 @@ std::vector<std::string_view> Pieces(std::string_view word, size_t columns) {
   return pieces;
 }
 
+// A line that fits stays as it is, its spaces and all.
 std::string WrapLine(std::string_view text, size_t columns) {
+  if (Length(text) <= columns) return std::string(text);
   std::string wrapped;
   size_t line = 0;  // characters on the last line so far
   size_t start = 0;
@@ -75,12 +79,23 @@ std::string BoxLines(const std::vector<std::string>& lines) {
 std::string WrapForMessageBox(std::string_view text, size_t columns) {
   std::string wrapped;
   for (size_t start = 0;;) {
-    const size_t end = std::min(text.find('\r', start), text.size());
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     wrapped += WrapLine(text.substr(start, end - start), columns);
     if (end == text.size()) return wrapped;
-    wrapped += '\r';
+    wrapped += text[end];
     start = end + 1;
   }
+}
+
+std::string WrapCompletionForMessageBox(std::string_view message, size_t columns) {
+  const size_t end = message.find('\r');
+  if (end == std::string_view::npos) return std::string(message);
+  return std::string(message.substr(0, end + 1)) +
+         WrapForMessageBox(message.substr(end + 1), columns);
+}
+
+std::string WarningBoxText(const Message& warning) {
+  return Localized(warning) + "\r\r" + Localized(TextCode::warning_box_goes_on);
 }
 
 std::string TerminalTextForBox(std::string_view text) {

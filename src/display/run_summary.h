@@ -23,7 +23,7 @@ struct RunSummary {
   std::vector<Archive> archives;       // read, in slot order
   std::vector<IndexFile> index_files;  // written: the .bh files in slot order, fifa.fat last
   int64_t entries = 0;                 // in fifa.fat
-  double seconds = 0;                  // from the start of the run to the last file replaced
+  double seconds = 0;  // from the start of the run to the last file replaced, less the warnings' boxes
   std::vector<Message> warnings;       // shown as the run met them, in their order
   std::optional<Message> virtual_store_copies;  // shown with the completion
 };

@@ -124,8 +124,7 @@ std::string DrawCaption(const SdlLibrary& sdl, SDL_Surface* picture) {
 
 // SDL's X11 message box neither wraps its text nor takes a carriage return
 // for a line break.
-std::string BoxText(const std::string& message) {
-  std::string lines = WrapForMessageBox(message);
+std::string BoxText(std::string lines) {
   std::replace(lines.begin(), lines.end(), '\r', '\n');
   return lines;
 }
@@ -164,20 +163,23 @@ class SdlWindow final : public Progress {
 
   void ShowCompletion(const RunSummary& summary) override {
     const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
-    if (ShowMessage(0, TextCode::title_information, BoxText(text))) return;
+    if (ShowMessage(0, TextCode::title_information, BoxText(WrapCompletionForMessageBox(text))))
+      return;
     terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(summary);
   }
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowMessage(SDL_MESSAGEBOX_WARNING, TextCode::title_warning, BoxText(Localized(warning)));
+    ShowMessage(SDL_MESSAGEBOX_WARNING, TextCode::title_warning,
+                BoxText(WrapForMessageBox(WarningBoxText(warning))));
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowMessage(SDL_MESSAGEBOX_ERROR, TextCode::title_error, BoxText(FailureText(failure)));
+    ShowMessage(SDL_MESSAGEBOX_ERROR, TextCode::title_error,
+                BoxText(WrapForMessageBox(FailureText(failure))));
   }
 
  private:

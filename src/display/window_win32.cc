@@ -58,11 +58,13 @@ int ScreenDotsPerInch() {
   return dpi > 0 ? dpi : kStandardDotsPerInch;
 }
 
-// Every box of the program, its text wrapped the one way. False when the box
-// cannot be shown.
-bool ShowWrappedBox(HWND owner, const std::string& message, TextCode title, UINT type) {
-  return ::MessageBoxW(owner, WideFromUtf8(WrapForMessageBox(message)).c_str(),
-                       WideFromUtf8(Localized(title)).c_str(), type) != 0;
+// Every box of the program. Windows breaks its lines to the box's width and
+// sizes the box to hold them: breaks of the program's own would not match
+// its font and get the widest line clipped. A carriage return is a line
+// break. False when the box cannot be shown.
+bool ShowSystemBox(HWND owner, const std::string& message, TextCode title, UINT type) {
+  return ::MessageBoxW(owner, WideFromUtf8(message).c_str(), WideFromUtf8(Localized(title)).c_str(),
+                       type) != 0;
 }
 
 // The caption under the bar, drawn over the picture at the display's density.
@@ -153,19 +155,20 @@ class Win32Window final : public Progress {
   // MessageBox shows the carriage return as a line break; MB_OK alone has no icon.
   void ShowCompletion(const RunSummary& summary) override {
     const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
-    if (ShowWrappedBox(window_, text, TextCode::title_information, MB_OK)) return;
+    if (ShowSystemBox(window_, text, TextCode::title_information, MB_OK)) return;
     terminal_.ShowCompletion(summary);
   }
 
   void ShowWarning(const Message& warning) override {
     terminal_.ShowWarning(warning);
-    ShowWrappedBox(window_, Localized(warning), TextCode::title_warning, MB_OK | MB_ICONWARNING);
+    ShowSystemBox(window_, WarningBoxText(warning), TextCode::title_warning,
+                  MB_OK | MB_ICONWARNING);
   }
 
   // On stderr too, where a script that started the program finds it.
   void ShowError(const Message& failure) override {
     terminal_.ShowError(failure);
-    ShowWrappedBox(window_, FailureText(failure), TextCode::title_error, MB_OK | MB_ICONERROR);
+    ShowSystemBox(window_, FailureText(failure), TextCode::title_error, MB_OK | MB_ICONERROR);
   }
 
  private:
@@ -244,9 +247,9 @@ std::unique_ptr<Progress> OpenProgressWindow(std::string& why_not) {
 
 void ShowBox(BoxKind kind, const std::string& text) {
   if (kind == BoxKind::kError) {
-    ShowWrappedBox(nullptr, text, TextCode::title_error, MB_OK | MB_ICONERROR);
+    ShowSystemBox(nullptr, text, TextCode::title_error, MB_OK | MB_ICONERROR);
   } else {
-    ShowWrappedBox(nullptr, text, TextCode::title_information, MB_OK | MB_ICONINFORMATION);
+    ShowSystemBox(nullptr, text, TextCode::title_information, MB_OK | MB_ICONINFORMATION);
   }
 }
 

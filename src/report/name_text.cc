@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/terminal_text.h"
+
 namespace bigindex {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr char16_t kHighControls[32] = {
 char32_t CharacterOf(uint8_t byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
 }
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 void AppendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
@@ -33,7 +33,6 @@ void AppendUtf8(std::string& text, char32_t c) {
 }
 
 void AppendEscape(std::string& text, uint8_t byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   switch (byte) {
     case '\t':
       text += "\\t";
@@ -48,7 +47,7 @@ void AppendEscape(std::string& text, uint8_t byte) {
       text += "\\\\";
       return;
     default:
-      text += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+      AppendByteEscape(text, byte);
   }
 }
 
@@ -66,7 +65,7 @@ std::string EscapedName(std::string_view name) {
   text.reserve(name.size());
   for (const char byte : name) {
     const char32_t c = CharacterOf(uint8_t(byte));
-    if (IsControl(c) || c == '\\') {
+    if (IsControlCharacter(c) || c == '\\') {
       AppendEscape(text, uint8_t(byte));
     } else {
       AppendUtf8(text, c);

@@ -78,8 +78,12 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
               RunSummary& summary, const MomentWatcher& watch) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
+  // A warning's box waits for the player, which is no part of the run.
+  std::chrono::steady_clock::duration shown{};
   const auto warn = [&](Message warning) {
+    const auto box = std::chrono::steady_clock::now();
     progress.ShowWarning(warning);
+    shown += std::chrono::steady_clock::now() - box;
     summary.warnings.push_back(std::move(warning));
   };
   int steps = 1;  // each archive, and fifa.fat
@@ -117,7 +121,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     warn({MessageCode::stopped_after_the_renames, {}});
   }
   advance();
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - shown;
   RecordFiles(reading, catalogue, summary);
   summary.seconds = elapsed.count();
   // The set is complete, so a failure from here on undoes nothing: it is a

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/completion_text.h"
@@ -20,6 +22,7 @@ class RecordingProgress final : public Progress {
     completion = BoxLines(CompletionLines(summary, '.'));
   }
   void ShowWarning(const Message& warning) override {
+    std::this_thread::sleep_for(warning_open);
     warnings.push_back(Render(warning));
     warning_messages.push_back(warning);
   }
@@ -27,6 +30,9 @@ class RecordingProgress final : public Progress {
     error = Render(message);
     failure = message;
   }
+
+  // How long each warning's box stays open, as a player would leave it.
+  std::chrono::milliseconds warning_open{};
 
   std::vector<float> fills;
   int shown = 0;
