@@ -206,6 +206,10 @@ TEST(OddDiskTest, ExfatAtEveryLevelOfFreeSpace) {
 TEST(OddDiskTest, ExfatPutsBackWhatAFailedRenameReplacedBefore) {
   if (const std::string why = WhyNoDisk(DiskKind::kExfat); !why.empty()) GTEST_SKIP() << why;
   if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs unshare";
+  // A chroot may not make a mount namespace of its own.
+  const ProgramResult probe = RunCommand("/usr/bin/unshare", {"-m", "true"});
+  if (probe.status != 0)
+    GTEST_SKIP() << "unshare -m is refused here: " << probe.err.substr(0, probe.err.find('\n'));
   const MountedDisk disk(DiskKind::kExfat, 8 << 20);
   if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   const std::filesystem::path folder = Populate(disk);
