@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,14 +14,34 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// Whether word is an option's name: one or two dashes and a lower-case
+// name, or "--" alone.
+bool IsOptionName(const std::string& word) {
+  const size_t dashes = word.find_first_not_of('-');
+  if (dashes == std::string::npos) return word == "--";
+  return (dashes == 1 || dashes == 2) && std::islower(static_cast<unsigned char>(word[dashes]));
+}
+
 // The words of text that are options, in their order, with the man page's
-// escaped dashes ("\-\-check") read as dashes.
+// escaped dashes ("\-\-check") read as dashes. A word starts the text or
+// follows a space or "(", and ends it or meets a space, ")" or '"'. (No
+// std::regex: GCC 12 warns of its insides in the sanitizer build.)
 Names OptionWords(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+    text.erase(at, 1);
+  const auto part_of_word = [](char c) { return c == '-' || (c >= 'a' && c <= 'z'); };
   Names names;
-  const std::regex option(R"re((^|[\s(])(--?[a-z][a-z-]*|--)(?=[\s)"]|$))re");
-  for (std::sregex_iterator at(text.begin(), text.end(), option), end; at != end; ++at)
-    names.push_back((*at)[2]);
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '-' ||
+        (at > 0 && !std::isspace(static_cast<unsigned char>(text[at - 1])) && text[at - 1] != '('))
+      continue;
+    size_t end = at;
+    while (end < text.size() && part_of_word(text[end])) ++end;
+    const bool ends = end == text.size() || std::isspace(static_cast<unsigned char>(text[end])) ||
+                      text[end] == ')' || text[end] == '"';
+    if (ends && IsOptionName(text.substr(at, end - at))) names.push_back(text.substr(at, end - at));
+    at = end;
+  }
   return names;
 }
 
