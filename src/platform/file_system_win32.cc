@@ -1,7 +1,3 @@
-#include <windows.h>
-// After windows.h, which it needs.
-#include <aclapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -15,6 +11,7 @@
 #include "platform/retry_win32.h"
 #include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
+#include "platform/win32_calls.h"
 
 namespace bigindex {
 namespace {
@@ -44,19 +41,20 @@ bool IsMissing(DWORD error) {
 // Closes the handle on every path out of a scope.
 class ScopedHandle {
  public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+  ScopedHandle(Win32Calls& calls, HANDLE handle) : calls_(calls), handle_(handle) {}
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
   ~ScopedHandle() {
-    if (valid()) ::CloseHandle(handle_);
+    if (valid()) calls_.CloseHandle(handle_);
   }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
   HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
   // Closes now, so that the caller sees the result.
-  bool Close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+  bool Close() { return calls_.CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
 
  private:
+  Win32Calls& calls_;
   HANDLE handle_;
 };
 
@@ -77,11 +75,11 @@ struct FileStamp {
   }
 };
 
-FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
+FileStamp StampOf(Win32Calls& calls, HANDLE handle, const std::filesystem::path& path) {
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
-  if (!::GetFileInformationByHandle(handle, &info) ||
-      !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+  if (!calls.GetFileInformationByHandle(handle, &info) ||
+      !calls.GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
     ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
   }
   return {(uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
@@ -94,16 +92,29 @@ FileStamp StampOf(HANDLE handle, const std::filesystem::path& path) {
 
 // A handle for looking at what stands at path, links followed; invalid, with
 // the error left, when that cannot be opened.
-HANDLE OpenForLooking(const std::filesystem::path& path) {
-  return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+HANDLE OpenForLooking(Win32Calls& calls, const std::filesystem::path& path) {
+  return calls.CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+// Whether the open file is a file on a disk: not a device, a pipe or a console.
+bool IsOnDisk(Win32Calls& calls, HANDLE handle, const std::filesystem::path& path) {
+  ::SetLastError(NO_ERROR);
+  const DWORD type = calls.GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+    ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
+  return type == FILE_TYPE_DISK;
 }
 
 class Win32RandomAccessFile final : public RandomAccessFile {
  public:
-  Win32RandomAccessFile(std::shared_ptr<ParallelReads> parallel, std::filesystem::path path,
-                        HANDLE handle, const FileStamp& opened)
-      : parallel_(std::move(parallel)), path_(std::move(path)), handle_(handle), opened_(opened) {}
+  Win32RandomAccessFile(std::shared_ptr<Win32Calls> calls, std::shared_ptr<ParallelReads> parallel,
+                        std::filesystem::path path, HANDLE handle, const FileStamp& opened)
+      : calls_(std::move(calls)),
+        parallel_(std::move(parallel)),
+        path_(std::move(path)),
+        handle_(*calls_, handle),
+        opened_(opened) {}
 
   ~Win32RandomAccessFile() override { parallel_->Forget(this); }
 
@@ -112,14 +123,14 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   // The share mode of the open already keeps writers and renames away; this
   // catches a writer that had the file open before it.
   bool Unchanged() const override {
-    if (!(StampOf(handle_.get(), path_) == opened_)) return false;
-    ScopedHandle at_path(OpenForLooking(path_));
+    if (!(StampOf(*calls_, handle_.get(), path_) == opened_)) return false;
+    ScopedHandle at_path(*calls_, OpenForLooking(*calls_, path_));
     if (!at_path.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return false;
       ThrowSystemError(MessageCode::cannot_examine, path_, error);
     }
-    const FileStamp now = StampOf(at_path.get(), path_);
+    const FileStamp now = StampOf(*calls_, at_path.get(), path_);
     return now.volume == opened_.volume && now.index == opened_.index;
   }
 
@@ -129,7 +140,8 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   uint64_t ReadThroughBytes() const override { return 16 * 1024; }
 
   void ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
-    if (const ErrorCode error = ReadFully(handle_.get(), offset, out)) ThrowReadError(error);
+    if (const ErrorCode error = ReadFully(*calls_, handle_.get(), offset, out))
+      ThrowReadError(error);
   }
 
   // Spread over threads: one synchronous handle reads one at a time.
@@ -153,6 +165,7 @@ class Win32RandomAccessFile final : public RandomAccessFile {
     ThrowSystemError(MessageCode::cannot_read, path_, error);
   }
 
+  std::shared_ptr<Win32Calls> calls_;
   std::shared_ptr<ParallelReads> parallel_;
   std::filesystem::path path_;
   ScopedHandle handle_;
@@ -162,7 +175,7 @@ class Win32RandomAccessFile final : public RandomAccessFile {
 // A named mutex dies with its owner: a killed run leaves no stale hold.
 class Win32FolderHold final : public FolderHold {
  public:
-  explicit Win32FolderHold(HANDLE mutex) : mutex_(mutex) {}
+  Win32FolderHold(Win32Calls& calls, HANDLE mutex) : mutex_(calls, mutex) {}
   ~Win32FolderHold() override { ::ReleaseMutex(mutex_.get()); }
 
   // Each rename was already made durable by MOVEFILE_WRITE_THROUGH, which
@@ -177,10 +190,10 @@ class Win32FolderHold final : public FolderHold {
 
 // The mutex's name comes from the folder's identity, not its path, which has
 // many spellings (case, short names, links, drive letters of a share).
-std::wstring HoldName(const std::filesystem::path& folder) {
-  ScopedHandle handle(OpenForLooking(folder));
+std::wstring HoldName(Win32Calls& calls, const std::filesystem::path& folder) {
+  ScopedHandle handle(calls, OpenForLooking(calls, folder));
   if (!handle.valid()) ThrowFolderError(MessageCode::cannot_open_folder, folder, ::GetLastError());
-  const FileStamp stamp = StampOf(handle.get(), folder);
+  const FileStamp stamp = StampOf(calls, handle.get(), folder);
   return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
 }
 
@@ -191,11 +204,10 @@ struct FolderEntry {
 };
 
 // An empty listing is the root of an empty drive, which has no "." entry.
-std::vector<FolderEntry> FolderEntries(const std::filesystem::path& folder) {
+std::vector<FolderEntry> FolderEntries(Win32Calls& calls, const std::filesystem::path& folder) {
   std::vector<FolderEntry> entries;
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoStandard, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
+  const HANDLE search = calls.FindFirstFileExW((folder / L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return entries;
@@ -203,9 +215,9 @@ std::vector<FolderEntry> FolderEntries(const std::filesystem::path& folder) {
   }
   do {
     entries.push_back({found.cFileName, found.cAlternateFileName});
-  } while (::FindNextFileW(search, &found));
+  } while (calls.FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
-  ::FindClose(search);
+  calls.FindClose(search);
   if (error != ERROR_NO_MORE_FILES)
     ThrowFolderError(MessageCode::cannot_list_folder, folder, error);
   return entries;
@@ -245,13 +257,13 @@ bool SameEntries(const Permissions& a, const Permissions& b) {
 
 // Reads the DACL of the open file, or of the file at path when file is null.
 // False when there is no file at path.
-bool ReadPermissions(HANDLE file, const std::filesystem::path& path, Permissions& permissions) {
+bool ReadPermissions(Win32Calls& calls, HANDLE file, const std::filesystem::path& path,
+                     Permissions& permissions) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   const DWORD got =
-      file ? ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                               &permissions.dacl, nullptr, &descriptor)
-           : ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                     nullptr, nullptr, &permissions.dacl, nullptr, &descriptor);
+      file ? calls.GetSecurityInfo(file, DACL_SECURITY_INFORMATION, &permissions.dacl, &descriptor)
+           : calls.GetNamedSecurityInfoW(path.c_str(), DACL_SECURITY_INFORMATION, &permissions.dacl,
+                                         &descriptor);
   if (!file && IsMissing(got)) return false;
   if (got != ERROR_SUCCESS) ThrowSystemError(MessageCode::cannot_examine, path, got);
   permissions.descriptor.reset(descriptor);
@@ -263,39 +275,30 @@ bool ReadPermissions(HANDLE file, const std::filesystem::path& path, Permissions
   return true;
 }
 
-// Under Wine a file's permissions are its Unix mode, which Wine rebuilds
-// from any DACL it is given, and not faithfully: the DACL of an rw------- or
-// rw-r--r-- file, given back, makes it rwxrwxr-x.
-bool UnderWine() {
-  static const bool wine =
-      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  return wine;
-}
-
 // Gives the open file at path the permissions (its DACL, inherited or its
 // own) of the file at like, so that a replaced file keeps who may read and
 // change it. Nothing when like is missing, or when the new file already has
-// them, as it has when both inherit their folder's; nor under Wine.
-void CopyPermissions(HANDLE file, const std::filesystem::path& path,
+// them, as it has when both inherit their folder's; nor where the system
+// would not keep them as given (Wine).
+void CopyPermissions(Win32Calls& calls, HANDLE file, const std::filesystem::path& path,
                      const std::filesystem::path& like) {
-  if (UnderWine()) return;
+  if (!calls.KeepsGivenPermissions()) return;
   Permissions old;
-  if (!ReadPermissions(nullptr, like, old)) return;
+  if (!ReadPermissions(calls, nullptr, like, old)) return;
   Permissions made;
-  ReadPermissions(file, path, made);
+  ReadPermissions(calls, file, path, made);
   if (SameEntries(old, made)) return;
   const SECURITY_INFORMATION which =
       DACL_SECURITY_INFORMATION | (old.is_protected ? PROTECTED_DACL_SECURITY_INFORMATION
                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  const DWORD set =
-      ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, old.dacl, nullptr);
+  const DWORD set = calls.SetSecurityInfo(file, which, old.dacl);
   if (set != ERROR_SUCCESS) ThrowSystemError(MessageCode::cannot_create, path, set);
 }
 
 // Gives the open file at path like's kept attributes.
-void CopyAttributes(HANDLE file, const std::filesystem::path& path,
+void CopyAttributes(Win32Calls& calls, HANDLE file, const std::filesystem::path& path,
                     const std::filesystem::path& like) {
-  const DWORD attributes = ::GetFileAttributesW(like.c_str());
+  const DWORD attributes = calls.GetFileAttributesW(like.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (IsMissing(error)) return;
@@ -304,7 +307,7 @@ void CopyAttributes(HANDLE file, const std::filesystem::path& path,
   if ((attributes & kKeptAttributes) == 0) return;
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = attributes & kKeptAttributes;  // times left as they are (0)
-  if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
+  if (!calls.SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
     ThrowSystemError(MessageCode::cannot_create, path, ::GetLastError());
 }
 
@@ -317,11 +320,14 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 
 class Win32FileSystem final : public FileSystem {
  public:
+  explicit Win32FileSystem(std::shared_ptr<Win32Calls> calls)
+      : calls_(std::move(calls)), parallel_(std::make_shared<ParallelReads>(calls_)) {}
+
   // A name opens a file by its long name or its short one; the file is
   // spelled by its long name.
   std::vector<std::vector<std::filesystem::path>> Spellings(
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override {
-    const std::vector<FolderEntry> entries = FolderEntries(folder);
+    const std::vector<FolderEntry> entries = FolderEntries(*calls_, folder);
     std::vector<std::vector<std::filesystem::path>> spellings;
     for (const std::filesystem::path& name : names) {
       std::vector<std::filesystem::path>& found = spellings.emplace_back();
@@ -336,7 +342,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   PathKind Examine(const std::filesystem::path& path) override {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = calls_->GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kMissing;
@@ -346,22 +352,22 @@ class Win32FileSystem final : public FileSystem {
       return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
     }
     // A link: follow it, as stat does.
-    ScopedHandle handle(OpenForLooking(path));
+    ScopedHandle handle(*calls_, OpenForLooking(*calls_, path));
     if (!handle.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return PathKind::kDanglingLink;
       ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle.get(), &info)) {
+    if (!calls_->GetFileInformationByHandle(handle.get(), &info)) {
       ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
-    return ::GetFileType(handle.get()) == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kOther;
+    return IsOnDisk(*calls_, handle.get(), path) ? PathKind::kFile : PathKind::kOther;
   }
 
   TargetState InspectTarget(const std::filesystem::path& path) override {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = calls_->GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return TargetState::kMissing;
@@ -376,8 +382,8 @@ class Win32FileSystem final : public FileSystem {
     // while any other handle is open on the file: the game, an antivirus, an
     // editor; and it fails with "access denied" when the file's permissions
     // do not allow replacing it.
-    ScopedHandle handle(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle handle(*calls_, calls_->CreateFileW(path.c_str(), DELETE, 0, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL));
     if (handle.valid()) return TargetState::kWritable;
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
@@ -396,14 +402,14 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
-    const HANDLE created = ::CreateMutexW(nullptr, FALSE, HoldName(folder).c_str());
+    const HANDLE created = calls_->CreateMutexW(HoldName(*calls_, folder).c_str());
     if (created == nullptr)
       ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
-    ScopedHandle mutex(created);
+    ScopedHandle mutex(*calls_, created);
     switch (::WaitForSingleObject(mutex.get(), 0)) {
       case WAIT_OBJECT_0:
       case WAIT_ABANDONED:  // its last holder died: the hold is free
-        return std::make_unique<Win32FolderHold>(mutex.Release());
+        return std::make_unique<Win32FolderHold>(*calls_, mutex.Release());
       case WAIT_TIMEOUT:
         return nullptr;
       default:
@@ -412,15 +418,15 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
-    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr));
+    ScopedHandle handle(*calls_, calls_->CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                     OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS));
     if (!handle.valid()) ThrowOpenError(path, ::GetLastError());
-    const FileStamp opened = StampOf(handle.get(), path);
-    if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+    const FileStamp opened = StampOf(*calls_, handle.get(), path);
+    if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) || !IsOnDisk(*calls_, handle.get(), path)) {
       throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
     }
-    return std::make_unique<Win32RandomAccessFile>(parallel_, path, handle.Release(), opened);
+    return std::make_unique<Win32RandomAccessFile>(calls_, parallel_, path, handle.Release(),
+                                                   opened);
   }
 
   // A file that replaces like takes like's attributes and permissions, given
@@ -430,56 +436,59 @@ class Win32FileSystem final : public FileSystem {
                     const std::filesystem::path& like) override {
     Remove(path);
     // CREATE_NEW fails on anything standing at path, a link included.
-    ScopedHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) ThrowChangeError(MessageCode::cannot_create, path, ::GetLastError());
-    CopyPermissions(handle.get(), path, like);
-    CopyAttributes(handle.get(), path, like);
-    if (const ErrorCode error = WriteFully(handle.get(), bytes)) {
+    ScopedHandle handle(
+        *calls_, calls_->CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    if (!handle.valid())
+      ThrowChangeError(*calls_, MessageCode::cannot_create, path, ::GetLastError());
+    CopyPermissions(*calls_, handle.get(), path, like);
+    CopyAttributes(*calls_, handle.get(), path, like);
+    if (const ErrorCode error = WriteFully(*calls_, handle.get(), bytes)) {
       ThrowSystemError(MessageCode::cannot_write, path, error);
     }
-    if (!::FlushFileBuffers(handle.get()))
+    if (!calls_->FlushFileBuffers(handle.get()))
       ThrowSystemError(MessageCode::cannot_flush, path, ::GetLastError());
     if (!handle.Close()) ThrowSystemError(MessageCode::cannot_close, path, ::GetLastError());
   }
 
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     // A link at to is replaced itself: MoveFileExW does not follow it.
-    if (!::MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ThrowChangeError(MessageCode::cannot_replace, to, ::GetLastError(), from);
+    if (!calls_->MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ThrowChangeError(*calls_, MessageCode::cannot_replace, to, ::GetLastError(), from);
     }
   }
 
   bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override {
     Remove(copy);
-    if (::CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return true;
+    if (calls_->CreateHardLinkW(copy.c_str(), path.c_str())) return true;
     const DWORD error = ::GetLastError();
     if (IsMissing(error)) return false;
     // FAT32 and exFAT have no hard links.
     if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED &&
         error != ERROR_NOT_SAME_DEVICE && error != ERROR_TOO_MANY_LINKS) {
-      ThrowChangeError(MessageCode::cannot_keep_copy, path, error);
+      ThrowChangeError(*calls_, MessageCode::cannot_keep_copy, path, error);
     }
-    if (!::CopyFileW(path.c_str(), copy.c_str(), TRUE))
-      ThrowChangeError(MessageCode::cannot_keep_copy, path, ::GetLastError());
-    ScopedHandle written(::CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!written.valid() || !::FlushFileBuffers(written.get()))
+    if (!calls_->CopyFileW(path.c_str(), copy.c_str(), TRUE))
+      ThrowChangeError(*calls_, MessageCode::cannot_keep_copy, path, ::GetLastError());
+    ScopedHandle written(*calls_, calls_->CreateFileW(copy.c_str(), GENERIC_WRITE, 0, OPEN_EXISTING,
+                                                      FILE_ATTRIBUTE_NORMAL));
+    if (!written.valid() || !calls_->FlushFileBuffers(written.get()))
       ThrowSystemError(MessageCode::cannot_flush, copy, ::GetLastError());
     return true;
   }
 
   void Remove(const std::filesystem::path& path) override {
     // Never forced: a read-only file is refused with "Access is denied".
-    if (!::DeleteFileW(path.c_str())) {
+    if (!calls_->DeleteFileW(path.c_str())) {
       const DWORD error = ::GetLastError();
-      if (!IsMissing(error)) ThrowChangeError(MessageCode::cannot_remove, path, error);
+      if (!IsMissing(error)) ThrowChangeError(*calls_, MessageCode::cannot_remove, path, error);
     }
   }
 
  private:
-  std::shared_ptr<ParallelReads> parallel_ = std::make_shared<ParallelReads>();
+  std::shared_ptr<Win32Calls> calls_;
+  std::shared_ptr<ParallelReads> parallel_;
 };
 
 }  // namespace
@@ -487,8 +496,12 @@ class Win32FileSystem final : public FileSystem {
 // The read-only mark, cleared in the file's Properties.
 MessageCode ReadOnlyTargetCode() { return MessageCode::index_file_read_only; }
 
+std::unique_ptr<FileSystem> NewWin32FileSystem(std::shared_ptr<Win32Calls> calls) {
+  return std::make_unique<Win32FileSystem>(std::move(calls));
+}
+
 std::unique_ptr<FileSystem> NewFileSystemWithoutRetries() {
-  return std::make_unique<Win32FileSystem>();
+  return NewWin32FileSystem(std::make_shared<Win32Calls>());
 }
 
 std::unique_ptr<FileSystem> NewDiskFileSystem() {

@@ -1,10 +1,10 @@
 #include "platform/parallel_reads_win32.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <atomic>
 #include <vector>
+
+#include "platform/win32_calls.h"
 
 namespace bigindex {
 namespace {
@@ -44,7 +44,7 @@ struct ParallelReads::Pool {
     HANDLE handle = INVALID_HANDLE_VALUE;
 
     void Close() {
-      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+      if (handle != INVALID_HANDLE_VALUE) pool->calls->CloseHandle(handle);
       handle = INVALID_HANDLE_VALUE;
       file = nullptr;
     }
@@ -55,11 +55,14 @@ struct ParallelReads::Pool {
       if (file != batch.file) {
         Close();
         file = batch.file;
-        handle = ::ReOpenFile(batch.handle, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
+        handle = pool->calls->ReOpenFile(batch.handle, GENERIC_READ, FILE_SHARE_READ,
+                                         FILE_FLAG_RANDOM_ACCESS);
       }
       return handle;
     }
   };
+
+  explicit Pool(std::shared_ptr<Win32Calls> with) : calls(std::move(with)) {}
 
   ~Pool() {
     ::AcquireSRWLockExclusive(&lock);
@@ -68,7 +71,7 @@ struct ParallelReads::Pool {
     ::WakeAllConditionVariable(&posted);
     for (Worker& worker : workers) {
       ::WaitForSingleObject(worker.thread, INFINITE);
-      ::CloseHandle(worker.thread);
+      calls->CloseHandle(worker.thread);
       worker.Close();
     }
   }
@@ -126,7 +129,7 @@ struct ParallelReads::Pool {
   void Drain(Batch& batch, HANDLE handle) {
     for (size_t i = batch.next.fetch_add(1); i < batch.requests.size();
          i = batch.next.fetch_add(1)) {
-      batch.results[i] = ReadFully(handle, batch.requests[i].offset, batch.requests[i].out);
+      batch.results[i] = ReadFully(*calls, handle, batch.requests[i].offset, batch.requests[i].out);
       if (batch.remaining.fetch_sub(1) == 1) {
         // Under the lock, so that the caller cannot miss the wake.
         ::AcquireSRWLockExclusive(&lock);
@@ -166,6 +169,7 @@ struct ParallelReads::Pool {
     return 0;
   }
 
+  std::shared_ptr<Win32Calls> calls;
   std::vector<Worker> workers;  // never reallocated: reserved at once
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE posted = CONDITION_VARIABLE_INIT;
@@ -177,7 +181,8 @@ struct ParallelReads::Pool {
   bool stop = false;
 };
 
-ParallelReads::ParallelReads() : pool_(std::make_unique<Pool>()) {}
+ParallelReads::ParallelReads(std::shared_ptr<Win32Calls> calls)
+    : pool_(std::make_unique<Pool>(std::move(calls))) {}
 
 ParallelReads::~ParallelReads() = default;
 

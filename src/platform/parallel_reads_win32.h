@@ -8,16 +8,19 @@
 
 namespace bigindex {
 
+class Win32Calls;
+
 // Threads that read batches of requests with the calling thread, so that a
 // disk has many reads in flight. Windows carries out one read at a time on a
 // synchronous handle, so every worker reads through a synchronous handle of
 // its own, reopened from the caller's when it first helps with a file. No
 // read needs an event or a completion, which under Wine would cost a call to
 // its server on every read. Threads are started as batches need them, up to
-// seven, shared by every file, and stopped with this.
+// seven, shared by every file, and stopped with this. Every call that
+// touches the file goes through calls.
 class ParallelReads {
  public:
-  ParallelReads();
+  explicit ParallelReads(std::shared_ptr<Win32Calls> calls);
   ParallelReads(const ParallelReads&) = delete;
   ParallelReads& operator=(const ParallelReads&) = delete;
   ~ParallelReads();
