@@ -469,13 +469,7 @@ class Win32FileSystem final : public FileSystem {
         error != ERROR_NOT_SAME_DEVICE && error != ERROR_TOO_MANY_LINKS) {
       ThrowChangeError(*calls_, MessageCode::cannot_keep_copy, path, error);
     }
-    if (!calls_->CopyFileW(path.c_str(), copy.c_str(), TRUE))
-      ThrowChangeError(*calls_, MessageCode::cannot_keep_copy, path, ::GetLastError());
-    ScopedHandle written(*calls_, calls_->CreateFileW(copy.c_str(), GENERIC_WRITE, 0, OPEN_EXISTING,
-                                                      FILE_ATTRIBUTE_NORMAL));
-    if (!written.valid() || !calls_->FlushFileBuffers(written.get()))
-      ThrowSystemError(MessageCode::cannot_flush, copy, ::GetLastError());
-    return true;
+    return CopyFlushed(path, copy);
   }
 
   void Remove(const std::filesystem::path& path) override {
@@ -487,6 +481,29 @@ class Win32FileSystem final : public FileSystem {
   }
 
  private:
+  // Makes copy a flushed copy of the file at path; false, making nothing,
+  // when there is none (told only by the copy, where there are no links). A
+  // copy that cannot be finished is removed, so that it takes no space.
+  bool CopyFlushed(const std::filesystem::path& path, const std::filesystem::path& copy) {
+    if (!calls_->CopyFileW(path.c_str(), copy.c_str(), TRUE)) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return false;
+      // Whatever stands at copy now came from elsewhere.
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        calls_->DeleteFileW(copy.c_str());
+      ThrowChangeError(*calls_, MessageCode::cannot_keep_copy, path, error);
+    }
+    DWORD error = NO_ERROR;
+    {
+      ScopedHandle written(*calls_, calls_->CreateFileW(copy.c_str(), GENERIC_WRITE, 0,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+      if (!written.valid() || !calls_->FlushFileBuffers(written.get())) error = ::GetLastError();
+    }
+    if (error == NO_ERROR) return true;
+    calls_->DeleteFileW(copy.c_str());
+    ThrowSystemError(MessageCode::cannot_flush, copy, error);
+  }
+
   std::shared_ptr<Win32Calls> calls_;
   std::shared_ptr<ParallelReads> parallel_;
 };
