@@ -14,7 +14,10 @@
 #include "platform/system.h"
 #include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
+#include "run/run.h"
+#include "support/archive_builder.h"
 #include "support/error_of.h"
+#include "support/recording_progress.h"
 #include "support/temp_folder.h"
 
 namespace bigindex {
@@ -106,6 +109,41 @@ TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {
   EXPECT_EQ(message.rfind("Cannot remove " + DisplayPath(Fat()) + ": ", 0), 0u) << message;
   EXPECT_TRUE(folder_.Has("fifa.fat"));
   ASSERT_TRUE(::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+// A leftover of the program's own that has been marked read-only since is
+// removed all the same; when it is a hard link of an index file, that file
+// keeps the mark, which is its own as well.
+TEST_F(Win32FileSystemTest, AReadOnlyLeftoverIsRemovedAndAFileLinkedToItKeepsTheMark) {
+  const std::filesystem::path copy = folder_ / "fifa.fat.bigindex-old";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a hard link of fifa.fat" : "a copy of its own");
+    if (linked) {
+      ASSERT_TRUE(::CreateHardLinkW(copy.c_str(), Fat().c_str(), nullptr));
+    } else {
+      folder_.Write("fifa.fat.bigindex-old", {1, 2, 3});
+    }
+    ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+    files_->RemoveLeftover(copy);
+    EXPECT_FALSE(folder_.Has("fifa.fat.bigindex-old"));
+    EXPECT_EQ(::GetFileAttributesW(Fat().c_str()) & FILE_ATTRIBUTE_READONLY,
+              linked ? DWORD(FILE_ATTRIBUTE_READONLY) : 0u);
+    ::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  EXPECT_NO_THROW(files_->RemoveLeftover(copy));  // nothing there
+}
+
+// The next run after one that left such a copy completes, and the copy is
+// gone.
+TEST_F(Win32FileSystemTest, TheNextRunRemovesAReadOnlyCopyItLeft) {
+  folder_.Write("zdata_01.big", testing::SampleArchive(1));
+  folder_.Write("fifa.fat.bigindex-old", {1, 2, 3});
+  const std::filesystem::path copy = folder_ / "fifa.fat.bigindex-old";
+  ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+  testing::RecordingProgress progress;
+  EXPECT_EQ(StartRun(*files_, folder_.path(), progress).status, 0) << progress.error;
+  EXPECT_FALSE(folder_.Has("fifa.fat.bigindex-old"));
+  EXPECT_TRUE(progress.warnings.empty());
 }
 
 // An archive another program holds open can be read beside a reader, never

@@ -145,6 +145,13 @@ class FileSystem {
 
   // Removes a file, or does nothing when there is none.
   virtual void Remove(const std::filesystem::path& path) = 0;
+
+  // Removes a file that a run of this program left (a temporary, a kept
+  // copy), or does nothing when there is none, even where it has been marked
+  // read-only since, which Remove refuses: the mark (a player's, or a tool's
+  // that copied the folder) does not make the leftover the player's. Where
+  // no mark stops a removal, as on POSIX systems, that is Remove.
+  virtual void RemoveLeftover(const std::filesystem::path& path) { Remove(path); }
 };
 
 // The platform's own file services.

@@ -480,6 +480,45 @@ class Win32FileSystem final : public FileSystem {
     }
   }
 
+  // The read-only mark is cleared through a handle of the file, which is
+  // then removed as it closes; the mark is put back when the file lives on
+  // under another name: a kept copy that is a hard link of its index file
+  // shares its attributes.
+  void RemoveLeftover(const std::filesystem::path& path) override {
+    const DWORD attributes = calls_->GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return;
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return Remove(path);
+    ScopedHandle handle(
+        *calls_,
+        calls_->CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!handle.valid())
+      ThrowChangeError(*calls_, MessageCode::cannot_remove, path, ::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!calls_->GetFileInformationByHandle(handle.get(), &info))
+      ThrowSystemError(MessageCode::cannot_examine, path, ::GetLastError());
+    FILE_BASIC_INFO basic{};  // times left as they are (0)
+    basic.FileAttributes = info.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!calls_->SetFileInformationByHandle(handle.get(), FileBasicInfo, &basic, sizeof basic))
+      ThrowChangeError(*calls_, MessageCode::cannot_remove, path, ::GetLastError());
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    const bool removed = calls_->SetFileInformationByHandle(handle.get(), FileDispositionInfo,
+                                                            &disposition, sizeof disposition);
+    const DWORD error = removed ? NO_ERROR : ::GetLastError();
+    if (!removed || info.nNumberOfLinks > 1) {
+      basic.FileAttributes = info.dwFileAttributes;
+      calls_->SetFileInformationByHandle(handle.get(), FileBasicInfo, &basic, sizeof basic);
+    }
+    if (!removed) ThrowChangeError(*calls_, MessageCode::cannot_remove, path, error);
+    if (!handle.Close()) ThrowSystemError(MessageCode::cannot_remove, path, ::GetLastError());
+  }
+
  private:
   // Makes copy a flushed copy of the file at path; false, making nothing,
   // when there is none (told only by the copy, where there are no links). A

@@ -74,4 +74,8 @@ void RetryingFileSystem::Remove(const std::filesystem::path& path) {
   Retry([&] { files_.Remove(path); });
 }
 
+void RetryingFileSystem::RemoveLeftover(const std::filesystem::path& path) {
+  Retry([&] { files_.RemoveLeftover(path); });
+}
+
 }  // namespace bigindex

@@ -40,6 +40,7 @@ class RetryingFileSystem final : public FileSystem {
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   bool KeepCopy(const std::filesystem::path& path, const std::filesystem::path& copy) override;
   void Remove(const std::filesystem::path& path) override;
+  void RemoveLeftover(const std::filesystem::path& path) override;
 
  private:
   void Retry(const std::function<void()>& attempt);

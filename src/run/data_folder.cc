@@ -149,14 +149,14 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
 
 void ClearLeftovers(FileSystem& files, const FolderNames& names) {
   for (const std::filesystem::path& temporary : names.temporaries)
-    files.Remove(names.folder / temporary);
+    files.RemoveLeftover(names.folder / temporary);
   for (const std::filesystem::path& kept : names.kept_copies) {
     // The copy's name is its file's, as spelled then, and a suffix.
     const std::filesystem::path original = (names.folder / kept).replace_extension();
     if (files.InspectTarget(original) == TargetState::kMissing) {
       files.Rename(names.folder / kept, original);
     } else {
-      files.Remove(names.folder / kept);
+      files.RemoveLeftover(names.folder / kept);
     }
   }
 }
