@@ -17,6 +17,7 @@
 #include "platform/win32_calls.h"
 #include "run/run.h"
 #include "support/archive_builder.h"
+#include "support/error_of.h"
 #include "support/failing_win32_calls.h"
 #include "support/recording_progress.h"
 #include "support/temp_folder.h"
@@ -163,6 +164,43 @@ TEST(Win32PermissionsTest, AReplacedFileKeepsItsOwnDacl) {
     EXPECT_EQ(calls->Permissions(folder / "zdata_07.bh"),
               FailingWin32Calls::InheritedPermissions());
     EXPECT_EQ(calls->Calls(FailingWin32Calls::kSetSecurityInfo), 1);
+  }
+}
+
+// The reads in flight, made by several threads through the table: a thread
+// that cannot reopen the file leaves its reads to the others, and a read
+// that fails, whichever thread made it, fails the batch with the file's name.
+TEST(Win32ParallelReadsTest, AFailedReopenIsReadAroundAndAFailedReadIsTold) {
+  constexpr size_t kPiece = 4096;
+  const TempFolder folder;
+  std::vector<uint8_t> bytes(64 * kPiece);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 251);
+  folder.Write("zdata_01.big", bytes);
+  const std::filesystem::path archive = folder / "zdata_01.big";
+  const struct {
+    FailingWin32Calls::Kind kind;
+    int first;  // the first failing call, and how many fail from it
+    int times;
+    std::string error;
+  } cases[] = {
+      {FailingWin32Calls::kReOpenFile, 1, 1000, ""},
+      {FailingWin32Calls::kReadFile, 100, 1,
+       "Cannot read " + DisplayPath(archive) + ": " +
+           WindowsErrorText(FailingWin32Calls::FailureCode(FailingWin32Calls::kReadFile)) + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FailingWin32Calls::KindName(c.kind));
+    const auto calls = std::make_shared<FailingWin32Calls>();
+    calls->FailCall(c.kind, c.first, c.times);
+    const std::unique_ptr<RandomAccessFile> file = NewWin32FileSystem(calls)->OpenForRead(archive);
+    std::vector<uint8_t> read(bytes.size());
+    std::vector<RandomAccessFile::ReadRequest> requests;
+    for (size_t at = 0; at < read.size(); at += kPiece)
+      requests.push_back({at, std::span(read).subspan(at, kPiece)});
+    EXPECT_EQ(testing::ErrorOf([&] { file->ReadMany(requests); }), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(read, bytes);
+    }
   }
 }
 

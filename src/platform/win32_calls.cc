@@ -48,10 +48,6 @@ DWORD Win32Calls::GetFileType(HANDLE file) { return ::GetFileType(file); }
 
 DWORD Win32Calls::GetFileAttributesW(const wchar_t* path) { return ::GetFileAttributesW(path); }
 
-BOOL Win32Calls::SetFileAttributesW(const wchar_t* path, DWORD attributes) {
-  return ::SetFileAttributesW(path, attributes);
-}
-
 HANDLE Win32Calls::FindFirstFileExW(const wchar_t* pattern, WIN32_FIND_DATAW* found) {
   return ::FindFirstFileExW(pattern, FindExInfoStandard, found, FindExSearchNameMatch, nullptr, 0);
 }

@@ -39,7 +39,6 @@ class Win32Calls {
   // FILE_TYPE_UNKNOWN with an error left when the call failed.
   virtual DWORD GetFileType(HANDLE file);
   virtual DWORD GetFileAttributesW(const wchar_t* path);
-  virtual BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes);
   // The standard information, every name matched.
   virtual HANDLE FindFirstFileExW(const wchar_t* pattern, WIN32_FIND_DATAW* found);
   virtual BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found);

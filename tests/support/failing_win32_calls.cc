@@ -56,7 +56,6 @@ std::string FailingWin32Calls::KindName(Kind kind) {
                                        "SetFileInformationByHandle",
                                        "GetFileType",
                                        "GetFileAttributesW",
-                                       "SetFileAttributesW",
                                        "FindFirstFileExW",
                                        "FindNextFileW",
                                        "FindClose",
@@ -242,11 +241,6 @@ DWORD FailingWin32Calls::GetFileType(HANDLE file) {
 DWORD FailingWin32Calls::GetFileAttributesW(const wchar_t* path) {
   if (Fails(kGetFileAttributes)) return INVALID_FILE_ATTRIBUTES;
   return Win32Calls::GetFileAttributesW(path);
-}
-
-BOOL FailingWin32Calls::SetFileAttributesW(const wchar_t* path, DWORD attributes) {
-  if (Fails(kSetFileAttributes)) return FALSE;
-  return Win32Calls::SetFileAttributesW(path, attributes);
 }
 
 HANDLE FailingWin32Calls::FindFirstFileExW(const wchar_t* pattern, WIN32_FIND_DATAW* found) {

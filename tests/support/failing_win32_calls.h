@@ -31,7 +31,6 @@ class FailingWin32Calls final : public Win32Calls {
     kSetFileInformation,
     kGetFileType,
     kGetFileAttributes,
-    kSetFileAttributes,
     kFindFirstFile,
     kFindNextFile,
     kFindClose,
@@ -88,7 +87,6 @@ class FailingWin32Calls final : public Win32Calls {
                                   DWORD size) override;
   DWORD GetFileType(HANDLE file) override;
   DWORD GetFileAttributesW(const wchar_t* path) override;
-  BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes) override;
   HANDLE FindFirstFileExW(const wchar_t* pattern, WIN32_FIND_DATAW* found) override;
   BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found) override;
   BOOL FindClose(HANDLE search) override;
