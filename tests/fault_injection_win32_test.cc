@@ -37,13 +37,15 @@ constexpr std::string_view kKeptSuffix = ".bigindex-old";
 constexpr const wchar_t* kOwnDacl = L"D:P(A;;FA;;;SY)(A;;FR;;;WD)";
 
 // Two archives, one stale index file, one index file still missing, a
-// leftover temporary file and a file that is none of the program's business.
+// leftover temporary file, marked read-only since its run, and a file that
+// is none of the program's business.
 void Populate(const TempFolder& folder) {
   folder.Write("zdata_01.big", SampleArchive(1));
   folder.Write("zdata_07.big", SampleArchive(7));
   folder.Write("zdata_01.bh", std::vector<uint8_t>(700, 0xAA));
   folder.Write("fifa.fat", std::vector<uint8_t>(3000, 0xBB));
   folder.Write("zdata_07.bh.bigindex-tmp", {1, 2, 3});
+  ::SetFileAttributesW((folder / "zdata_07.bh.bigindex-tmp").c_str(), FILE_ATTRIBUTE_READONLY);
   folder.Write("notes.txt", {'h', 'i'});
 }
 

@@ -227,10 +227,15 @@ BOOL FailingWin32Calls::GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_H
   return Win32Calls::GetFileInformationByHandleEx(file, kind, info, size);
 }
 
+// A file marked for deletion goes as its handle closes: that close changes
+// the disk.
 BOOL FailingWin32Calls::SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
                                                    void* info, DWORD size) {
-  if (Fails(kSetFileInformation)) return FALSE;
-  return Win32Calls::SetFileInformationByHandle(file, kind, info, size);
+  if (Fails(kSetFileInformation) || !Win32Calls::SetFileInformationByHandle(file, kind, info, size))
+    return FALSE;
+  std::lock_guard hold(lock_);
+  if (kind == FileDispositionInfo) open_[file].wrote = true;
+  return TRUE;
 }
 
 DWORD FailingWin32Calls::GetFileType(HANDLE file) {

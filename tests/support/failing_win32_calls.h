@@ -108,7 +108,7 @@ class FailingWin32Calls final : public Win32Calls {
  private:
   struct OpenFile {
     std::wstring path;
-    bool wrote = false;
+    bool wrote = false;  // or marked for deletion
   };
 
   // Counts the call; true when it is the one to fail (its code then left for
