@@ -2,7 +2,6 @@
 
 #include "report/name_text.h"
 #include "run/data_folder.h"
-#include "run/virtual_store.h"
 
 namespace bigindex {
 namespace {
@@ -85,12 +84,18 @@ std::string CutShortLine(const CutShortArchive& cut, const FolderNames& names) {
   return "note: " + CutShortText(cut, names);
 }
 
+// What the cut archive's warning says after the archive's name.
+MessageCode CutShortDetail(MessageCode warning) {
+  return warning == MessageCode::archive_too_short ? MessageCode::archive_too_short_detail
+                                                   : MessageCode::archive_cut_short_detail;
+}
+
 // Both warnings of a cut archive are this one kind of note; its text is what
 // follows the archive's name.
 Json CutShortJson(const CutShortArchive& cut, const FolderNames& names) {
   Json note = Kind(MessageCode::archive_cut_short);
   note["archive"] = names.ArchiveName(cut.slot);
-  note["text"] = CutShortText(cut, names).substr(names.ArchiveName(cut.slot).size() + 1);
+  note["text"] = Render({CutShortDetail(cut.what.code), cut.what.fields});
   return note;
 }
 
@@ -190,7 +195,7 @@ Lines CheckLines(const FolderCheck& check) {
   for (const SharedHash& shared : check.clashes.shared_hashes)
     lines.push_back(Note(SharedHashNote(shared, check.names)));
   for (const ShadowCopy& copy : check.shadows) lines.push_back(Note(ShadowNote(copy)));
-  if (!check.shadows.empty()) lines.push_back("note: " + ShadowCure());
+  if (!check.shadows.empty()) lines.push_back(Note({MessageCode::virtual_store_cure, {}}));
   return lines;
 }
 
