@@ -26,7 +26,7 @@ std::string Verdict(const IndexFileReport& report) {
     case IndexState::kStale:
       break;
   }
-  return report.difference->text;
+  return DifferenceText(*report.difference);
 }
 
 const char* StateName(IndexState state) {
@@ -51,8 +51,8 @@ Json IndexFileJson(const IndexFileReport& report) {
   Json file = {{"file", report.file}, {"state", StateName(report.state)}};
   if (const auto& difference = report.difference) {
     file["byte"] = difference->byte;
-    file["field"] = difference->field.empty() ? Json() : Json(difference->field);
-    file["text"] = difference->text;
+    file["field"] = difference->field ? Json(FieldName(*difference->field)) : Json();
+    file["text"] = DifferenceText(*difference);
   }
   return file;
 }
