@@ -46,7 +46,9 @@ void Populate(const TempFolder& folder) {
 
 int RunWith(std::shared_ptr<PosixCalls> calls, const TempFolder& folder, Progress& progress) {
   const std::unique_ptr<FileSystem> files = NewPosixFileSystem(std::move(calls));
-  return StartRun(*files, folder.path(), progress).status;
+  return StartRun(
+             *files, [&] { return RunPlace{.folder = folder.path()}; }, progress)
+      .status;
 }
 
 // The calls, reading through io_uring where the system allows it, or with

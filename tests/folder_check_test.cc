@@ -97,6 +97,39 @@ TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
             "note: " + DisplayPath(FatPath(store)) + ": stale at byte 0: the fixed header differs");
 }
 
+// The notes' order differs between the lines and the document, and programs
+// read both as they are; a cut archive's text is its warning after its name.
+TEST_F(FolderCheckTest, EachKindOfNoteKeepsItsPlaceInTheLinesAndInTheDocument) {
+  const std::filesystem::path store = "/store/data";
+  files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};
+  files_.folders.insert(ArchivePath(kFolder, 30));
+  files_.files[ArchivePath(kFolder, 40)] = ArchiveBuilder().Add("a", {5, 6}).Build();
+  files_.files[BhPath(kFolder, 50)] = {1};
+  files_.files[ArchivePath(store, 3)] = {1};
+  const FolderCheck check = CheckFolder(files_, kFolder, store);
+  const Lines lines = CheckLines(check);
+  const Lines notes(lines.begin() + std::ptrdiff_t(check.index_files.size()), lines.end());
+  const std::string store_archive = DisplayPath(ArchivePath(store, 3));
+  EXPECT_EQ(notes,
+            (Lines{"note: zdata_20.big is only 3 bytes long, too short to be an archive, so the "
+                   "game will find nothing in it; copy or download it again, or remove it",
+                   "note: zdata_30.big is a folder, not an archive, so it is skipped",
+                   "note: zdata_50.bh has no archive zdata_50.big beside it",
+                   "note: a: zdata_03.big entry 1, zdata_40.big entry 1",
+                   "note: " + store_archive + ": a copy of the archive",
+                   "note: the game may read these copies instead of the data folder's own "
+                   "files; delete them (or move them into the data folder) to end it"}));
+  const nlohmann::ordered_json json = CheckJson(check);
+  std::vector<std::string> kinds;
+  for (const auto& note : json["notes"]) kinds.push_back(note["kind"]);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"index_file_without_archive", "archive_cut_short",
+                                             "folder_at_archive_name", "virtual_store_copy",
+                                             "shared_name"}));
+  EXPECT_EQ(json["notes"][1]["text"],
+            "is only 3 bytes long, too short to be an archive, so the game will find nothing in "
+            "it; copy or download it again, or remove it");
+}
+
 TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {
   const std::filesystem::path archive = ArchivePath(kFolder, 3);
   const struct {

@@ -476,7 +476,10 @@ TEST(HostileFolderTest, AnArchiveThatChangesWhileItIsReadFailsTheRun) {
     ChangingArchives files(change);
     const FolderSnapshot before = Snapshot(folder.path(), ".big");
     testing::RecordingProgress progress;
-    EXPECT_EQ(StartRun(files, folder.path(), progress).status, 2);
+    EXPECT_EQ(StartRun(
+                  files, [&] { return RunPlace{.folder = folder.path()}; }, progress)
+                  .status,
+              2);
     EXPECT_EQ(progress.error, (folder / "zdata_02.big").string() +
                                   " changed while it was being read; wait until the copy or the "
                                   "mod manager writing it has finished, then run bigindex "

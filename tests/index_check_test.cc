@@ -19,7 +19,7 @@ std::optional<std::string> Describe(IndexKind kind, const ByteVector& expected,
   const auto difference =
       DescribeDifference(kind, expected, std::span(disk).first(read), disk.size());
   if (!difference) return std::nullopt;
-  return difference->text;
+  return DifferenceText(*difference);
 }
 
 struct Case {

@@ -78,9 +78,11 @@ TEST(LanguageTest, EachCatalogueKeepsTheFieldsAndTheItalianHasEveryText) {
         EXPECT_NE(*text, english) << code;
       }
     };
-    // --check's notes are lines for scripts, the same in every language.
+    // --check's notes and phrases are lines for scripts, the same in every language.
     for (const MessageCode code : AllMessageCodes()) {
-      if (KindOf(code) != MessageKind::kNote) expect_entry(CodeName(code), English(code));
+      const MessageKind kind = KindOf(code);
+      if (kind != MessageKind::kNote && kind != MessageKind::kPhrase)
+        expect_entry(CodeName(code), English(code));
     }
     for (const TextCode code : AllTextCodes()) expect_entry(CodeName(code), English(code));
   }

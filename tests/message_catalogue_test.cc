@@ -111,6 +111,7 @@ TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
 TEST(MessageCatalogueTest, TheReadmeGivesEveryCodeItsMeaning) {
   const std::string readme = SourceText("README.md");
   for (const MessageCode code : AllMessageCodes()) {
+    if (KindOf(code) == MessageKind::kPhrase) continue;  // no code a program sees
     const std::string line =
         "- `" + std::string(CodeName(code)) + "`: " + std::string(Meaning(code));
     EXPECT_NE(readme.find(line), std::string::npos) << line;

@@ -43,7 +43,9 @@ Outcome RunWithRetries(MemoryFileSystem& files) {
   Outcome outcome;
   RetryingFileSystem retrying(files, [&](milliseconds wait) { outcome.waits.push_back(wait); });
   RecordingProgress progress;
-  outcome.status = StartRun(retrying, kFolder, progress).status;
+  outcome.status = StartRun(
+                       retrying, [&] { return RunPlace{.folder = kFolder}; }, progress)
+                       .status;
   outcome.error = progress.error;
   return outcome;
 }

@@ -90,7 +90,11 @@ class RunTest : public ::testing::Test {
     files_.files[FatPath(kFolder)] = {8, 8};
   }
 
-  int Run() { return StartRun(files_, kFolder, progress_).status; }
+  int Run() {
+    return StartRun(
+               files_, [&] { return RunPlace{.folder = kFolder}; }, progress_)
+        .status;
+  }
 
   const std::filesystem::path kFolder = "/data";
   MemoryFileSystem files_;
@@ -122,9 +126,14 @@ TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
   EXPECT_EQ(files_.files.size(), 5u);  // no temporary file left
 }
 
+// The targets are looked at before any archive is read: a damaged archive
+// behind a read-only target is not what the player is told first.
 TEST_F(RunTest, ReadOnlyTargetStopsBeforeAnyDirectoryIsRead) {
   files_.read_only.insert(BhPath(kFolder, 12));
   files_.files[BhPath(kFolder, 12)] = {7};
+  files_.files[ArchivePath(kFolder, 3)] = {
+      'B',  'I',  'G',  'F',  0, 0, 0, 16,
+      0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};  // an entry count beyond any
   const auto before = files_.files;
   EXPECT_EQ(Run(), 2);
   // Each system names its own cure.
@@ -217,12 +226,20 @@ TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
 
 TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
   const std::filesystem::path store = "/store/data";
-  EXPECT_EQ(StartRun(files_, kFolder, progress_, store).status, 0);
+  EXPECT_EQ(
+      StartRun(
+          files_, [&] { return RunPlace{.folder = kFolder, .virtual_store = store}; }, progress_)
+          .status,
+      0);
   EXPECT_EQ(progress_.completion.find("Copies"), std::string::npos);  // none yet
 
   files_.files[FatPath(store)] = {1};
   files_.files[BhPath(store, 12)] = {2};
-  EXPECT_EQ(StartRun(files_, kFolder, progress_, store).status, 0);
+  EXPECT_EQ(
+      StartRun(
+          files_, [&] { return RunPlace{.folder = kFolder, .virtual_store = store}; }, progress_)
+          .status,
+      0);
   const std::string warning = "\r\rCopies of this folder's files lie in " + DisplayPath(store) +
                               ": zdata_12.bh, fifa.fat; the game may read these copies instead "
                               "of the data folder's own files; delete them (or move them into "
@@ -237,7 +254,8 @@ TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
 TEST_F(RunTest, AFailureAfterTheRenamesIsAWarningOfARunThatSucceeded) {
   const std::filesystem::path store = "/store/data";
   files_.unexaminable.insert(ArchivePath(store, 1));
-  const RunOutcome outcome = StartRun(files_, kFolder, progress_, store);
+  const RunOutcome outcome = StartRun(
+      files_, [&] { return RunPlace{.folder = kFolder, .virtual_store = store}; }, progress_);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_FALSE(outcome.failure);
   ASSERT_EQ(outcome.summary.warnings.size(), 1u);
@@ -256,7 +274,8 @@ TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {
   const std::filesystem::path store = "/store/data";
   files_.files[FatPath(store)] = {1};
   files_.FailAfter(Operation::kSyncFolder, 0);
-  const RunOutcome outcome = StartRun(files_, kFolder, progress_, store);
+  const RunOutcome outcome = StartRun(
+      files_, [&] { return RunPlace{.folder = kFolder, .virtual_store = store}; }, progress_);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_FALSE(outcome.failure);
   const RunSummary& summary = outcome.summary;
@@ -282,7 +301,8 @@ TEST_F(RunTest, TheTimeTakenLeavesOutTheWarningsBox) {
   files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};  // too short: a warning
   progress_.warning_open = std::chrono::milliseconds(300);
   const auto start = std::chrono::steady_clock::now();
-  const RunOutcome outcome = StartRun(files_, kFolder, progress_);
+  const RunOutcome outcome = StartRun(
+      files_, [&] { return RunPlace{.folder = kFolder}; }, progress_);
   const std::chrono::duration<double> whole = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(outcome.status, 0);
   ASSERT_EQ(progress_.warnings.size(), 1u);
@@ -295,7 +315,8 @@ TEST_F(RunTest, TheTimeTakenLeavesOutTheWarningsBox) {
 TEST_F(RunTest, AFailedRunKeepsTheWarningsShownBeforeIt) {
   files_.files[ArchivePath(kFolder, 20)] = {1, 2, 3};  // too short: a warning
   files_.FailAfter(Operation::kRename, 0);
-  const RunOutcome outcome = StartRun(files_, kFolder, progress_);
+  const RunOutcome outcome = StartRun(
+      files_, [&] { return RunPlace{.folder = kFolder}; }, progress_);
   EXPECT_EQ(outcome.status, 2);
   ASSERT_TRUE(outcome.failure);
   EXPECT_EQ(progress_.error, Render(*outcome.failure));

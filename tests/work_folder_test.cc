@@ -163,7 +163,7 @@ IndexFileReport Report(const char* file, IndexState state = IndexState::kUpToDat
   report.file = file;
   report.state = state;
   // A stale file always has its finding: the lines write it.
-  if (state == IndexState::kStale) report.difference = IndexDifference{0, "", "stale at byte 0"};
+  if (state == IndexState::kStale) report.difference = IndexDifference{};
   return report;
 }
 

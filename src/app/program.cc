@@ -154,24 +154,18 @@ int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams)
   std::unique_ptr<Progress> display = OpenDisplay(line);
   Progress& progress = *display;
   WatchStopRequests();
-  std::optional<std::string> folder_name;
-  RunOutcome outcome;
-  outcome.status = StatusOf(
-      [&] {
-        const std::unique_ptr<FileSystem> files = seams.new_file_system();
+  const std::unique_ptr<FileSystem> files = seams.new_file_system();
+  const bool may_ask = !line.no_window && !line.json && output != OutputTarget::kFileOrPipe;
+  const RunOutcome outcome = StartRun(
+      *files,
+      [&]() -> std::optional<RunPlace> {
         const std::optional<std::filesystem::path> folder =
-            RunFolder(*files, line, progress,
-                      !line.no_window && !line.json && output != OutputTarget::kFileOrPipe);
-        if (!folder) return kFailure;  // the player cancelled the dialog
-        folder_name = DisplayPath(*folder);
-        outcome = StartRun(*files, *folder, progress, VirtualStoreFolder(*folder), seams.watch);
-        return outcome.status;
+            RunFolder(*files, line, progress, may_ask);
+        if (!folder) return std::nullopt;  // the player cancelled the dialog
+        return RunPlace{.folder = *folder, .virtual_store = VirtualStoreFolder(*folder)};
       },
-      [&](const Message& failure) {
-        progress.ShowError(failure);
-        outcome.failure = failure;
-      });
-  if (line.json) WriteDocument(RunJson(folder_name, outcome));
+      progress, seams.watch);
+  if (line.json) WriteDocument(RunJson(outcome));
   if (outcome.status == kFailure && StopRequested()) {
     display.reset();
     EndAsRequested();
@@ -186,7 +180,7 @@ void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
   if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
   if (!line.json) return;
   const Command command = CommandOf(line);
-  if (command == kRun) return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+  if (command == kRun) return WriteDocument(RunJson({kFailure, {}, failure}));
   nlohmann::ordered_json document = JsonHeader(std::string(CommandName(command)));
   AddFailure(document, failure);
   WriteDocument(document);
@@ -208,9 +202,10 @@ int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& se
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
   if (line.check)
-    return unseen ? CheckInBox(line, seams)
-                  : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
-                              Check, seams);
+    return unseen
+               ? CheckInBox(line, seams)
+               : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
+                           Check, seams);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;

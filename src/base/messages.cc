@@ -13,6 +13,17 @@ namespace {
 #define BIGINDEX_BROKEN_ARCHIVE                                                                 \
   "{archive} is damaged, or is not an archive of the game: reinstall the mod that brought it, " \
   "or remove that mod. "
+// What follows a cut archive's name, in its warning and in --check's note.
+#define BIGINDEX_TOO_SHORT                                                                       \
+  "is only {size} bytes long, too short to be an archive, so the game will find nothing in it; " \
+  "copy or download it again, or remove it"
+#define BIGINDEX_CUT_SHORT                                                                  \
+  "is incomplete: copy or download it again (entry {entry} needs {needed} bytes from byte " \
+  "{byte}, but the file ends {missing} bytes before their end)"
+// What to do about copies in the VirtualStore, in the warning and in --check.
+#define BIGINDEX_VIRTUAL_STORE_CURE                                                         \
+  "the game may read these copies instead of the data folder's own files; delete them (or " \
+  "move them into the data folder) to end it"
 // One entry per code, in the order of BIGINDEX_MESSAGE_CODES (messages.h):
 // the code, its kind, what it means, and the English sentence, where {name}
 // stands for the field of that name (MessageFields).
@@ -222,18 +233,14 @@ namespace {
     "Cannot keep a copy of {file}: {reason}.")                                                     \
   /* A run that went on. */                                                                        \
   M(archive_too_short, kWarning, "an archive of 1 to 11 bytes is indexed with no entries",         \
-    "{archive} is only {size} bytes long, too short to be an archive, so the game will find "      \
-    "nothing in it; copy or download it again, or remove it.")                                     \
+    "{archive} " BIGINDEX_TOO_SHORT ".")                                                           \
   M(archive_cut_short, kWarning, "an entry's data run past the archive's end; still indexed",      \
-    "{archive} is incomplete: copy or download it again (entry {entry} needs {needed} bytes "      \
-    "from byte {byte}, but the file ends {missing} bytes before their end).")                      \
+    "{archive} " BIGINDEX_CUT_SHORT ".")                                                           \
   M(folder_not_flushed, kWarning, "every index file is new, but the folder could not be flushed",  \
     "Cannot save the changes in {folder} to the disk: {reason}. Every index file is new and "      \
     "complete, but a power cut now could undo some of the replacements.")                          \
   M(virtual_store_copies, kWarning, "copies of the folder's files in Windows' VirtualStore",       \
-    "Copies of this folder's files lie in {folder}: {files}; the game may read these copies "      \
-    "instead of the data folder's own files; delete them (or move them into the data folder) "     \
-    "to end it.")                                                                                  \
+    "Copies of this folder's files lie in {folder}: {files}; " BIGINDEX_VIRTUAL_STORE_CURE ".")    \
   M(window_unavailable, kWarning, "no window could be opened, so the run shows in the terminal",   \
     "{reason}, so the run is shown in text mode.")                                                 \
   M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
@@ -264,7 +271,14 @@ namespace {
   M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
     "{file}: {state}")                                                                             \
   M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \
-  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")
+  M(shared_hash, kNote, "distinct names share a name hash", "name hash {hash}: {names}")           \
+  /* Parts of --check's lines and document. */                                                     \
+  M(virtual_store_cure, kPhrase, "the last note of copies in the VirtualStore",                    \
+    BIGINDEX_VIRTUAL_STORE_CURE)                                                                   \
+  M(archive_too_short_detail, kPhrase, "archive_too_short after the archive, as --json has it",    \
+    BIGINDEX_TOO_SHORT)                                                                            \
+  M(archive_cut_short_detail, kPhrase, "archive_cut_short after the archive, as --json has it",    \
+    BIGINDEX_CUT_SHORT)
 
 struct CodeEntry {
   MessageCode code;

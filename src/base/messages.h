@@ -19,6 +19,7 @@ enum class MessageKind {
   kError,    // ends the command with status 2
   kWarning,  // a run that went on; some are also notes of --check
   kNote,     // a finding of --check that leaves its status alone
+  kPhrase,   // a part of --check's lines or document, never a code of its own
 };
 
 // The codes, one a message, in the order of the sentences of messages.cc.
@@ -105,7 +106,10 @@ enum class MessageKind {
   C(folder_at_archive_name)              \
   C(virtual_store_copy)                  \
   C(shared_name)                         \
-  C(shared_hash)
+  C(shared_hash)                         \
+  C(virtual_store_cure)                  \
+  C(archive_too_short_detail)            \
+  C(archive_cut_short_detail)
 
 // The codes are the enumerators, spelled as programs read them.
 enum class MessageCode {

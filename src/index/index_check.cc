@@ -12,36 +12,35 @@ namespace {
 
 enum class Number { kNone, kLittleEndian, kBigEndian };
 
-// One field of an index file: its bytes [start, start + length), what it is,
-// and how its value reads when it is a number worth showing.
+// A field with its length, and how its value reads when it is a number worth
+// showing.
 struct Field {
-  size_t start;
+  IndexField named;
   size_t length;
-  std::string name;
   Number number = Number::kNone;
 };
 
 // A four-byte number of the file at start.
-Field NumberField(size_t start, std::string name, Number number) {
-  return {start, kIndexNumberBytes, std::move(name), number};
+Field NumberField(IndexFieldKind kind, size_t start, Number number, size_t entry_number = 0) {
+  return {{.kind = kind, .start = start, .number = entry_number}, kIndexNumberBytes, number};
 }
 
-std::string LengthAt(size_t start) { return "the file length at byte " + std::to_string(start); }
-
 Field BhField(size_t at) {
-  if (at < kBhLittleLengthStart) return {0, kBhMarkBytes, "the BINF mark"};
+  if (at < kBhLittleLengthStart) return {{.kind = IndexFieldKind::kBinfMark}, kBhMarkBytes};
   if (at < kBhCountStart)
-    return NumberField(kBhLittleLengthStart, LengthAt(kBhLittleLengthStart), Number::kLittleEndian);
+    return NumberField(IndexFieldKind::kFileLength, kBhLittleLengthStart, Number::kLittleEndian);
   if (at < kBhBigLengthStart)
-    return NumberField(kBhCountStart, "the entry count", Number::kBigEndian);
+    return NumberField(IndexFieldKind::kEntryCount, kBhCountStart, Number::kBigEndian);
   if (at < kBhHeaderBytes)
-    return NumberField(kBhBigLengthStart, LengthAt(kBhBigLengthStart), Number::kBigEndian);
+    return NumberField(IndexFieldKind::kFileLength, kBhBigLengthStart, Number::kBigEndian);
   const size_t index = (at - kBhHeaderBytes) / kBhEntryBytes;
   const size_t start = kBhHeaderBytes + kBhEntryBytes * index;
-  const std::string entry = "entry " + std::to_string(index + 1);
-  if (at < start + kBhSizeInEntry)
-    return NumberField(start + kBhOffsetInEntry, "the offset of " + entry, Number::kBigEndian);
-  return NumberField(start + kBhSizeInEntry, "the size of " + entry, Number::kBigEndian);
+  if (at < start + kBhSizeInEntry) {
+    return NumberField(IndexFieldKind::kEntryOffset, start + kBhOffsetInEntry, Number::kBigEndian,
+                       index + 1);
+  }
+  return NumberField(IndexFieldKind::kEntrySize, start + kBhSizeInEntry, Number::kBigEndian,
+                     index + 1);
 }
 
 // A record named by the entry it stands for, which the expected image holds:
@@ -50,36 +49,49 @@ Field FatRecordField(std::span<const uint8_t> expected, size_t at, uint8_t chang
   const size_t index = (at - kFatRecordsStart) / kFatRecordBytes;
   const size_t start = kFatRecordsStart + kFatRecordBytes * index;
   const auto entry_index = expected.subspan(start + kFatEntryInRecord).first<kFatEntryIndexBytes>();
-  const uint8_t slot_byte = expected[start + kFatSlotInRecord];
-  const std::string record = "record " + std::to_string(index + 1) + " (" +
-                             ArchiveName(slot_byte & ~kFatCompressedBit) + ", entry " +
-                             std::to_string(LoadLittleEndian24(entry_index) + 1) + ")";
+  const IndexField record = {.number = index + 1,
+                             .slot = expected[start + kFatSlotInRecord] & ~kFatCompressedBit,
+                             .entry = LoadLittleEndian24(entry_index) + size_t(1)};
+  const auto part = [&](IndexFieldKind kind, size_t start_in_record) {
+    IndexField field = record;
+    field.kind = kind;
+    field.start = start + start_in_record;
+    return field;
+  };
   const size_t offset = at - start;
   if (offset < kFatEntryInRecord)
-    return {start + kFatHashInRecord, kIndexNumberBytes, "the name hash of " + record};
+    return {part(IndexFieldKind::kRecordNameHash, kFatHashInRecord), kIndexNumberBytes};
   if (offset < kFatSlotInRecord)
-    return {start + kFatEntryInRecord, kFatEntryIndexBytes, "the entry number of " + record};
+    return {part(IndexFieldKind::kRecordEntryNumber, kFatEntryInRecord), kFatEntryIndexBytes};
   if (offset == kFatSlotInRecord) {
     const bool flag_only = changed_bits == kFatCompressedBit;
-    return {start + kFatSlotInRecord, 1,
-            (flag_only ? "the compression flag of " : "the archive number of ") + record};
+    return {part(flag_only ? IndexFieldKind::kRecordCompressionFlag
+                           : IndexFieldKind::kRecordArchiveNumber,
+                 kFatSlotInRecord),
+            1};
   }
-  return NumberField(start + kFatSizeInRecord, "the size of " + record, Number::kLittleEndian);
+  return {part(IndexFieldKind::kRecordSize, kFatSizeInRecord), kIndexNumberBytes,
+          Number::kLittleEndian};
 }
 
 Field FatField(std::span<const uint8_t> expected, size_t at, uint8_t changed_bits) {
-  if (at < kFatNamesStart) return {0, kFatNamesStart, "the fixed header"};
+  if (at < kFatNamesStart) return {{.kind = IndexFieldKind::kFixedHeader}, kFatNamesStart};
   if (at < kFatNamesEnd) {
     const size_t row = (at - kFatNamesStart) / kFatRowBytes;
-    return {kFatNamesStart + kFatRowBytes * row, kFatRowBytes,
-            "the name row of " + ArchiveName(int(row))};
+    return {{.kind = IndexFieldKind::kNameRow,
+             .start = kFatNamesStart + kFatRowBytes * row,
+             .slot = int(row)},
+            kFatRowBytes};
   }
-  if (at < kFatCountStart)
-    return {kFatNamesEnd, kFatCountStart - kFatNamesEnd, "the fixed field after the names"};
+  if (at < kFatCountStart) {
+    return {{.kind = IndexFieldKind::kFieldAfterNames, .start = kFatNamesEnd},
+            kFatCountStart - kFatNamesEnd};
+  }
   if (at < kFatRecordsStart)
-    return NumberField(kFatCountStart, "the total entry count", Number::kLittleEndian);
+    return NumberField(IndexFieldKind::kTotalEntryCount, kFatCountStart, Number::kLittleEndian);
   const size_t end_marker = expected.size() - kFatEndMarkerBytes;
-  if (at >= end_marker) return {end_marker, kFatEndMarkerBytes, "the end marker"};
+  if (at >= end_marker)
+    return {{.kind = IndexFieldKind::kEndMarker, .start = end_marker}, kFatEndMarkerBytes};
   return FatRecordField(expected, at, changed_bits);
 }
 
@@ -89,25 +101,87 @@ Field FieldAt(IndexKind kind, std::span<const uint8_t> expected, size_t at, uint
 }
 
 uint32_t NumberIn(std::span<const uint8_t> bytes, const Field& field) {
-  const auto four = bytes.subspan(field.start).first<kIndexNumberBytes>();
+  const auto four = bytes.subspan(field.named.start).first<kIndexNumberBytes>();
   return field.number == Number::kBigEndian ? LoadBigEndian32(four) : LoadLittleEndian32(four);
 }
 
-std::string Mismatch(const Field& field, std::span<const uint8_t> expected,
-                     std::span<const uint8_t> on_disk) {
-  std::string text = field.name + " differs";
-  if (field.number != Number::kNone && field.start + field.length <= on_disk.size()) {
-    text += " (" + std::to_string(NumberIn(on_disk, field)) + " on disk, " +
-            std::to_string(NumberIn(expected, field)) + " expected)";
+// The byte at departs from the image inside field: a difference, with the
+// field's values when it is a number that the file holds whole.
+IndexDifference Differs(size_t at, const Field& field, std::span<const uint8_t> expected,
+                        std::span<const uint8_t> on_disk) {
+  IndexDifference difference = {.byte = at, .field = field.named};
+  if (field.number != Number::kNone && field.named.start + field.length <= on_disk.size()) {
+    difference.on_disk = NumberIn(on_disk, field);
+    difference.expected = NumberIn(expected, field);
+  }
+  return difference;
+}
+
+std::string RecordName(const IndexField& field) {
+  return "record " + std::to_string(field.number) + " (" + ArchiveName(field.slot) + ", entry " +
+         std::to_string(field.entry) + ")";
+}
+
+std::string DepartureText(const IndexDifference& difference) {
+  switch (difference.departure) {
+    case Departure::kDiffers:
+      break;
+    case Departure::kEndsEarly:
+      return "the file ends " + std::to_string(difference.bytes) + " bytes early, " +
+             (difference.byte == difference.field->start ? "before " : "inside ") +
+             FieldName(*difference.field);
+    case Departure::kTooLong:
+      return "the file is " + std::to_string(difference.bytes) + " bytes too long";
+  }
+  std::string text = FieldName(*difference.field) + " differs";
+  if (difference.on_disk && difference.expected) {
+    text += " (" + std::to_string(*difference.on_disk) + " on disk, " +
+            std::to_string(*difference.expected) + " expected)";
   }
   return text;
 }
 
-IndexDifference Stale(size_t at, std::string field, const std::string& what) {
-  return {at, std::move(field), "stale at byte " + std::to_string(at) + ": " + what};
+}  // namespace
+
+std::string FieldName(const IndexField& field) {
+  switch (field.kind) {
+    case IndexFieldKind::kBinfMark:
+      return "the BINF mark";
+    case IndexFieldKind::kFileLength:
+      return "the file length at byte " + std::to_string(field.start);
+    case IndexFieldKind::kEntryCount:
+      return "the entry count";
+    case IndexFieldKind::kEntryOffset:
+      return "the offset of entry " + std::to_string(field.number);
+    case IndexFieldKind::kEntrySize:
+      return "the size of entry " + std::to_string(field.number);
+    case IndexFieldKind::kFixedHeader:
+      return "the fixed header";
+    case IndexFieldKind::kNameRow:
+      return "the name row of " + ArchiveName(field.slot);
+    case IndexFieldKind::kFieldAfterNames:
+      return "the fixed field after the names";
+    case IndexFieldKind::kTotalEntryCount:
+      return "the total entry count";
+    case IndexFieldKind::kEndMarker:
+      return "the end marker";
+    case IndexFieldKind::kRecordNameHash:
+      return "the name hash of " + RecordName(field);
+    case IndexFieldKind::kRecordEntryNumber:
+      return "the entry number of " + RecordName(field);
+    case IndexFieldKind::kRecordCompressionFlag:
+      return "the compression flag of " + RecordName(field);
+    case IndexFieldKind::kRecordArchiveNumber:
+      return "the archive number of " + RecordName(field);
+    case IndexFieldKind::kRecordSize:
+      break;
+  }
+  return "the size of " + RecordName(field);
 }
 
-}  // namespace
+std::string DifferenceText(const IndexDifference& difference) {
+  return "stale at byte " + std::to_string(difference.byte) + ": " + DepartureText(difference);
+}
 
 std::optional<IndexDifference> DescribeDifference(IndexKind kind, std::span<const uint8_t> expected,
                                                   std::span<const uint8_t> on_disk,
@@ -117,18 +191,17 @@ std::optional<IndexDifference> DescribeDifference(IndexKind kind, std::span<cons
   const size_t at = size_t(disk_byte - on_disk.begin());
   if (disk_byte != on_disk.end()) {
     const uint8_t changed_bits = *disk_byte ^ *image_byte;
-    const Field field = FieldAt(kind, expected, at, changed_bits);
-    return Stale(at, field.name, Mismatch(field, expected, on_disk));
+    return Differs(at, FieldAt(kind, expected, at, changed_bits), expected, on_disk);
   }
   if (disk_size < expected.size()) {
-    const Field field = FieldAt(kind, expected, at, 0);
-    return Stale(at, field.name,
-                 "the file ends " + std::to_string(expected.size() - disk_size) + " bytes early, " +
-                     (at == field.start ? "before " : "inside ") + field.name);
+    return IndexDifference{.byte = at,
+                           .departure = Departure::kEndsEarly,
+                           .field = FieldAt(kind, expected, at, 0).named,
+                           .bytes = expected.size() - disk_size};
   }
   if (disk_size > expected.size()) {
-    return Stale(at, "",
-                 "the file is " + std::to_string(disk_size - expected.size()) + " bytes too long");
+    return IndexDifference{
+        .byte = at, .departure = Departure::kTooLong, .bytes = disk_size - expected.size()};
   }
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include "report/name_text.h"
 #include "run/data_folder.h"
-#include "run/virtual_store.h"
 
 namespace bigindex {
 namespace {
@@ -27,7 +26,7 @@ std::string Verdict(const IndexFileReport& report) {
     case IndexState::kStale:
       break;
   }
-  return report.difference->text;
+  return DifferenceText(*report.difference);
 }
 
 const char* StateName(IndexState state) {
@@ -52,21 +51,21 @@ Json IndexFileJson(const IndexFileReport& report) {
   Json file = {{"file", report.file}, {"state", StateName(report.state)}};
   if (const auto& difference = report.difference) {
     file["byte"] = difference->byte;
-    file["field"] = difference->field.empty() ? Json() : Json(difference->field);
-    file["text"] = difference->text;
+    file["field"] = difference->field ? Json(FieldName(*difference->field)) : Json();
+    file["text"] = DifferenceText(*difference);
   }
   return file;
 }
 
 // The notes, kind by kind.
 
-Message LoneBhNote(int slot, const FolderNames& names) {
-  return {MessageCode::index_file_without_archive,
+Message LoneBhNote(MessageCode code, int slot, const FolderNames& names) {
+  return {code,
           {.archive = names.ArchiveName(slot), .file = DisplayPath(names.bh_files[slot].name)}};
 }
 
-Json LoneBhJson(int slot, const FolderNames& names) {
-  Json note = Kind(MessageCode::index_file_without_archive);
+Json LoneBhJson(MessageCode code, int slot, const FolderNames& names) {
+  Json note = Kind(code);
   note["file"] = DisplayPath(names.bh_files[slot].name);
   note["archive"] = names.ArchiveName(slot);
   return note;
@@ -85,21 +84,27 @@ std::string CutShortLine(const CutShortArchive& cut, const FolderNames& names) {
   return "note: " + CutShortText(cut, names);
 }
 
+// What the cut archive's warning says after the archive's name.
+MessageCode CutShortDetail(MessageCode warning) {
+  return warning == MessageCode::archive_too_short ? MessageCode::archive_too_short_detail
+                                                   : MessageCode::archive_cut_short_detail;
+}
+
 // Both warnings of a cut archive are this one kind of note; its text is what
 // follows the archive's name.
-Json CutShortJson(const CutShortArchive& cut, const FolderNames& names) {
-  Json note = Kind(MessageCode::archive_cut_short);
+Json CutShortJson(MessageCode code, const CutShortArchive& cut, const FolderNames& names) {
+  Json note = Kind(code);
   note["archive"] = names.ArchiveName(cut.slot);
-  note["text"] = CutShortText(cut, names).substr(names.ArchiveName(cut.slot).size() + 1);
+  note["text"] = Render({CutShortDetail(cut.what.code), cut.what.fields});
   return note;
 }
 
-Message FolderNote(int slot, const FolderNames& names) {
-  return {MessageCode::folder_at_archive_name, {.archive = names.ArchiveName(slot)}};
+Message FolderNote(MessageCode code, int slot, const FolderNames& names) {
+  return {code, {.archive = names.ArchiveName(slot)}};
 }
 
-Json FolderJson(int slot, const FolderNames& names) {
-  Json note = Kind(MessageCode::folder_at_archive_name);
+Json FolderJson(MessageCode code, int slot, const FolderNames& names) {
+  Json note = Kind(code);
   note["archive"] = names.ArchiveName(slot);
   return note;
 }
@@ -108,12 +113,12 @@ std::string ShadowState(const ShadowCopy& copy) {
   return copy.comparison ? Verdict(*copy.comparison) : "a copy of the archive";
 }
 
-Message ShadowNote(const ShadowCopy& copy) {
-  return {MessageCode::virtual_store_copy, {.file = copy.path, .state = ShadowState(copy)}};
+Message ShadowNote(MessageCode code, const ShadowCopy& copy) {
+  return {code, {.file = copy.path, .state = ShadowState(copy)}};
 }
 
-Json ShadowJson(const ShadowCopy& copy) {
-  Json note = Kind(MessageCode::virtual_store_copy);
+Json ShadowJson(MessageCode code, const ShadowCopy& copy) {
+  Json note = Kind(code);
   note["file"] = copy.path;
   note["state"] = ShadowState(copy);
   return note;
@@ -135,13 +140,12 @@ Json PlacesJson(const std::vector<EntryPlace>& places, const FolderNames& names)
   return entries;
 }
 
-Message SharedNameNote(const NamedEntries& named, const FolderNames& names) {
-  return {MessageCode::shared_name,
-          {.name = EscapedName(named.name), .entries = PlacesText(named.places, names)}};
+Message SharedNameNote(MessageCode code, const NamedEntries& named, const FolderNames& names) {
+  return {code, {.name = EscapedName(named.name), .entries = PlacesText(named.places, names)}};
 }
 
-Json SharedNameJson(const NamedEntries& named, const FolderNames& names) {
-  Json note = Kind(MessageCode::shared_name);
+Json SharedNameJson(MessageCode code, const NamedEntries& named, const FolderNames& names) {
+  Json note = Kind(code);
   note["name"] = Utf8FromWindows1252(named.name);
   note["entries"] = PlacesJson(named.places, names);
   return note;
@@ -157,40 +161,109 @@ std::string Enumeration(const std::vector<std::string>& items) {
   return text;
 }
 
-Message SharedHashNote(const SharedHash& shared, const FolderNames& names) {
+Message SharedHashNote(MessageCode code, const SharedHash& shared, const FolderNames& names) {
   std::vector<std::string> named_entries;
   for (const NamedEntries& named : shared.names)
     named_entries.push_back(EscapedName(named.name) + " (" + PlacesText(named.places, names) + ")");
-  return {MessageCode::shared_hash,
-          {.hash = HashText(shared.hash), .names = Enumeration(named_entries)}};
+  return {code, {.hash = HashText(shared.hash), .names = Enumeration(named_entries)}};
 }
 
-Json SharedHashJson(const SharedHash& shared, const FolderNames& names) {
+Json SharedHashJson(MessageCode code, const SharedHash& shared, const FolderNames& names) {
   Json named_entries = Json::array();
   for (const NamedEntries& named : shared.names)
     named_entries.push_back(
         {{"name", Utf8FromWindows1252(named.name)}, {"entries", PlacesJson(named.places, names)}});
-  Json note = Kind(MessageCode::shared_hash);
+  Json note = Kind(code);
   note["hash"] = HashText(shared.hash);
   note["names"] = std::move(named_entries);
   return note;
 }
+
+// --check's notes, kind by kind, in the order of the lines: each kind's code,
+// its place among the JSON document's notes (an order of its own, which
+// programs read as it is), and the lines and JSON notes it adds for a check.
+struct NoteKind {
+  MessageCode code;
+  size_t json_place;
+  void (*add_lines)(MessageCode code, const FolderCheck& check, Lines& lines);
+  void (*add_json)(MessageCode code, const FolderCheck& check, Json& notes);
+};
+
+constexpr NoteKind kNoteKinds[] = {
+    // Its lines are the archive's own warnings.
+    {MessageCode::archive_cut_short, 1,
+     [](MessageCode, const FolderCheck& check, Lines& lines) {
+       for (const CutShortArchive& cut : check.cut_short)
+         lines.push_back(CutShortLine(cut, check.names));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const CutShortArchive& cut : check.cut_short)
+         notes.push_back(CutShortJson(code, cut, check.names));
+     }},
+    {MessageCode::folder_at_archive_name, 2,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const int slot : check.folder_slots)
+         lines.push_back(Note(FolderNote(code, slot, check.names)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const int slot : check.folder_slots)
+         notes.push_back(FolderJson(code, slot, check.names));
+     }},
+    {MessageCode::index_file_without_archive, 0,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const int slot : check.lone_bh_slots)
+         lines.push_back(Note(LoneBhNote(code, slot, check.names)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const int slot : check.lone_bh_slots)
+         notes.push_back(LoneBhJson(code, slot, check.names));
+     }},
+    {MessageCode::shared_name, 4,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const NamedEntries& named : check.clashes.shared_names)
+         lines.push_back(Note(SharedNameNote(code, named, check.names)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const NamedEntries& named : check.clashes.shared_names)
+         notes.push_back(SharedNameJson(code, named, check.names));
+     }},
+    {MessageCode::shared_hash, 5,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const SharedHash& shared : check.clashes.shared_hashes)
+         lines.push_back(Note(SharedHashNote(code, shared, check.names)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const SharedHash& shared : check.clashes.shared_hashes)
+         notes.push_back(SharedHashJson(code, shared, check.names));
+     }},
+    // The cure follows the copies, in the lines alone.
+    {MessageCode::virtual_store_copy, 3,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const ShadowCopy& copy : check.shadows) lines.push_back(Note(ShadowNote(code, copy)));
+       if (!check.shadows.empty()) lines.push_back(Note({MessageCode::virtual_store_cure, {}}));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const ShadowCopy& copy : check.shadows) notes.push_back(ShadowJson(code, copy));
+     }},
+};
+
+// Each kind has one place among the JSON notes.
+constexpr bool EveryJsonPlaceOnce() {
+  for (size_t place = 0; place < std::size(kNoteKinds); ++place) {
+    size_t kinds = 0;
+    for (const NoteKind& kind : kNoteKinds) kinds += kind.json_place == place ? 1 : 0;
+    if (kinds != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryJsonPlaceOnce(), "a JSON place for each kind of note, from 0");
 
 }  // namespace
 
 Lines CheckLines(const FolderCheck& check) {
   Lines lines;
   for (const IndexFileReport& report : check.index_files) lines.push_back(IndexFileLine(report));
-  for (const CutShortArchive& cut : check.cut_short)
-    lines.push_back(CutShortLine(cut, check.names));
-  for (const int slot : check.folder_slots) lines.push_back(Note(FolderNote(slot, check.names)));
-  for (const int slot : check.lone_bh_slots) lines.push_back(Note(LoneBhNote(slot, check.names)));
-  for (const NamedEntries& named : check.clashes.shared_names)
-    lines.push_back(Note(SharedNameNote(named, check.names)));
-  for (const SharedHash& shared : check.clashes.shared_hashes)
-    lines.push_back(Note(SharedHashNote(shared, check.names)));
-  for (const ShadowCopy& copy : check.shadows) lines.push_back(Note(ShadowNote(copy)));
-  if (!check.shadows.empty()) lines.push_back("note: " + ShadowCure());
+  for (const NoteKind& kind : kNoteKinds) kind.add_lines(kind.code, check, lines);
   return lines;
 }
 
@@ -198,15 +271,10 @@ Json CheckJson(const FolderCheck& check) {
   Json files = Json::array();
   for (const IndexFileReport& report : check.index_files) files.push_back(IndexFileJson(report));
   Json notes = Json::array();
-  for (const int slot : check.lone_bh_slots) notes.push_back(LoneBhJson(slot, check.names));
-  for (const CutShortArchive& cut : check.cut_short)
-    notes.push_back(CutShortJson(cut, check.names));
-  for (const int slot : check.folder_slots) notes.push_back(FolderJson(slot, check.names));
-  for (const ShadowCopy& copy : check.shadows) notes.push_back(ShadowJson(copy));
-  for (const NamedEntries& named : check.clashes.shared_names)
-    notes.push_back(SharedNameJson(named, check.names));
-  for (const SharedHash& shared : check.clashes.shared_hashes)
-    notes.push_back(SharedHashJson(shared, check.names));
+  for (size_t place = 0; place < std::size(kNoteKinds); ++place) {
+    for (const NoteKind& kind : kNoteKinds)
+      if (kind.json_place == place) kind.add_json(kind.code, check, notes);
+  }
   return {{"up_to_date", check.up_to_date},
           {"index_files", std::move(files)},
           {"notes", std::move(notes)}};

@@ -57,16 +57,11 @@ void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutp
   ArchiveCatalogue catalogue;
   // As a run reads it, held so that no run changes the archives half way
   // through the list, and with the index images built: their limits stop a run.
-  const FolderNames* names = nullptr;
-  ReadDataFolder(
-      files, folder, catalogue,
-      {.opened =
-           [&](const FoundArchives& found) {
-             names = &found.names;
-             output.BeginList();
-           },
-       .archive_read =
-           [&](int slot) { output.ListArchive(catalogue, slot, names->ArchiveName(slot)); }});
+  FolderReading reading = OpenDataFolder(files, folder);
+  output.BeginList();
+  ReadArchives(reading, catalogue, [&](int slot) {
+    output.ListArchive(catalogue, slot, reading.found.names.ArchiveName(slot));
+  });
   output.EndList();
 }
 

@@ -91,7 +91,8 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
                         const std::optional<std::filesystem::path>& virtual_store) {
   ArchiveCatalogue catalogue;
   // Held, so that a run cannot replace the files half way through the check.
-  const FolderReading reading = ReadDataFolder(files, folder, catalogue);
+  FolderReading reading = OpenDataFolder(files, folder);
+  ReadArchives(reading, catalogue);
   FolderCheck check;
   check.names = reading.found.names;
   for (const IndexImage& image : reading.rebuild.images)

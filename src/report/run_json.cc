@@ -7,10 +7,10 @@ namespace bigindex {
 
 using Json = nlohmann::ordered_json;
 
-Json RunJson(const std::optional<std::string>& folder, const RunOutcome& outcome) {
-  Json document = JsonHeader("run");
-  if (folder) document["folder"] = *folder;
+Json RunJson(const RunOutcome& outcome) {
   const RunSummary& summary = outcome.summary;
+  Json document = JsonHeader("run");
+  if (summary.folder) document["folder"] = *summary.folder;
   Json warnings = Json::array();
   for (const Message& warning : summary.warnings) warnings.push_back(WarningJson(warning));
   if (summary.virtual_store_copies) warnings.push_back(WarningJson(*summary.virtual_store_copies));

@@ -2,15 +2,17 @@
 
 namespace bigindex {
 
-FolderReading ReadDataFolder(FileSystem& files, const std::filesystem::path& folder,
-                             ArchiveCatalogue& catalogue, const ReadingSteps& steps) {
-  InitCatalogue(catalogue);
+FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   FolderReading reading;
   reading.hold = HoldDataFolder(files, folder);
   reading.found = OpenArchives(files, folder);
-  steps.opened(reading.found);
-  reading.rebuild = BuildImages(reading.found, catalogue, steps.archive_read);
   return reading;
+}
+
+void ReadArchives(FolderReading& reading, ArchiveCatalogue& catalogue,
+                  const std::function<void(int slot)>& archive_read) {
+  InitCatalogue(catalogue);
+  reading.rebuild = BuildImages(reading.found, catalogue, archive_read);
 }
 
 }  // namespace bigindex

@@ -11,24 +11,23 @@
 
 namespace bigindex {
 
-// One reading of a data folder, as the run, --check and --list all do it.
+// One reading of a data folder, as the run, --check and --list all do it:
+// the folder held and its archives opened, then each archive read.
 struct FolderReading {
   std::unique_ptr<FolderHold> hold;  // no other run changes the folder meanwhile
   FoundArchives found;
-  Rebuild rebuild;
+  Rebuild rebuild;  // empty until the archives are read
 };
 
-// What a caller does along the way: once the archives are opened and before
-// any is read, and once each is read into the catalogue.
-struct ReadingSteps {
-  std::function<void(const FoundArchives&)> opened = [](const FoundArchives&) {};
-  std::function<void(int slot)> archive_read = [](int) {};
-};
+// Holds folder and opens its archives, reading none and changing nothing.
+// Throws Error when the folder cannot be held or an archive cannot be opened.
+FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder);
 
-// Empties catalogue, holds folder, opens its archives, reads each into the
-// catalogue and builds the index images, changing nothing. Throws Error on
-// the failures that end a run, before anything changes.
-FolderReading ReadDataFolder(FileSystem& files, const std::filesystem::path& folder,
-                             ArchiveCatalogue& catalogue, const ReadingSteps& steps = {});
+// Empties catalogue, reads each archive of reading into it and builds the
+// index images, changing nothing; archive_read is told of each archive's
+// slot once it is read. Throws Error when an archive is broken or changed.
+void ReadArchives(
+    FolderReading& reading, ArchiveCatalogue& catalogue,
+    const std::function<void(int slot)>& archive_read = [](int) {});
 
 }  // namespace bigindex

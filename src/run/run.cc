@@ -63,8 +63,8 @@ void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue
     summary.index_files.push_back({DisplayPath(image.path.filename()), image.bytes.size()});
 }
 
-}  // namespace
-
+// Throws Error, changing nothing, unless the folder lets this process write
+// in it and every index file of the archives, and fifa.fat, may be replaced.
 void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
                       const FoundArchives& found) {
   CheckFolderWritable(files, folder);
@@ -73,9 +73,9 @@ void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
   CheckTarget(files, found.names.Fat());
 }
 
-void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress, const std::optional<std::filesystem::path>& virtual_store,
-              RunSummary& summary, const MomentWatcher& watch) {
+// The regeneration of the index files of the place's folder.
+void Regenerate(FileSystem& files, const RunPlace& place, Progress& progress, RunSummary& summary,
+                const MomentWatcher& watch) {
   // Steady, unlike the time of day, across midnight and clock changes.
   const auto start = std::chrono::steady_clock::now();
   // A warning's box waits for the player, which is no part of the run.
@@ -86,25 +86,20 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     shown += std::chrono::steady_clock::now() - box;
     summary.warnings.push_back(std::move(warning));
   };
-  int steps = 1;  // each archive, and fifa.fat
+  ArchiveCatalogue catalogue;
+  FolderReading reading = OpenDataFolder(files, place.folder);
+  CheckReplaceable(files, place.folder, reading.found);
+  const int steps = int(reading.found.archives.size()) + 1;  // each archive, and fifa.fat
   int steps_taken = 0;
   const auto advance = [&] {
     progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
-  const FolderReading reading = ReadDataFolder(files, folder, catalogue,
-                                               {.opened =
-                                                    [&](const FoundArchives& found) {
-                                                      CheckReplaceable(files, folder, found);
-                                                      steps = int(found.archives.size()) + 1;
-                                                    },
-                                                .archive_read =
-                                                    [&](int) {
-                                                      advance();
-                                                      if (steps_taken == 1 && watch)
-                                                        watch(RunMoment::kArchiveRead);
-                                                      StopIfRequested();
-                                                    }});
+  ReadArchives(reading, catalogue, [&](int) {
+    advance();
+    if (steps_taken == 1 && watch) watch(RunMoment::kArchiveRead);
+    StopIfRequested();
+  });
   for (const CutShortArchive& cut : reading.rebuild.cut_short) {
     Message warning = cut.what;
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
@@ -127,23 +122,26 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   // The set is complete, so a failure from here on undoes nothing: it is a
   // warning of a run that succeeded.
   try {
-    summary.virtual_store_copies = ShadowWarning(files, virtual_store);
+    summary.virtual_store_copies = ShadowWarning(files, place.virtual_store);
   } catch (const Error& error) {
     warn(BecauseOf(MessageCode::failed_after_the_renames, error.message()));
   }
   progress.ShowCompletion(summary);
 }
 
-RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
-                    const std::optional<std::filesystem::path>& virtual_store,
+}  // namespace
+
+RunOutcome StartRun(FileSystem& files, const FindRunPlace& find_place, Progress& progress,
                     const MomentWatcher& watch) {
   RunOutcome outcome;
   outcome.status = StatusOf(
       [&] {
-        ArchiveCatalogue catalogue;
+        const std::optional<RunPlace> place = find_place();
+        if (!place) return kFailure;
+        outcome.summary.folder = DisplayPath(place->folder);
         progress.SetProgress(0, 1);
         progress.Show();
-        Rigenera(files, folder, catalogue, progress, virtual_store, outcome.summary, watch);
+        Regenerate(files, *place, progress, outcome.summary, watch);
         return kSuccess;
       },
       [&](const Message& failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "base/messages.h"
@@ -13,24 +14,24 @@
 
 namespace bigindex {
 
-// Throws Error, changing nothing, unless the folder lets this process write
-// in it and every index file of the archives, and fifa.fat, may be replaced.
-void CheckReplaceable(FileSystem& files, const std::filesystem::path& folder,
-                      const FoundArchives& found);
+// Where a run works: the data folder, and the folder where Windows keeps
+// copies of its files, if any.
+struct RunPlace {
+  std::filesystem::path folder;
+  std::optional<std::filesystem::path> virtual_store{};
+};
 
-// The whole regeneration of the index files of folder, shown on progress and
-// recorded in summary (its warnings as they are shown). Throws Error on any
-// failure, with the folder as it was. The completion message names the
-// copies of the folder's files in virtual_store, if any. watch is told of
-// the run's moments as it passes them.
-void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCatalogue& catalogue,
-              Progress& progress, const std::optional<std::filesystem::path>& virtual_store,
-              RunSummary& summary, const MomentWatcher& watch);
+// Finds the run's place before anything is shown; nothing when the player
+// chose none. Throws Error when there is none.
+using FindRunPlace = std::function<std::optional<RunPlace>()>;
 
-// Start-up and run: the display shown with an empty bar, then the run. A
-// failure is shown on progress and gives kFailure.
-RunOutcome StartRun(FileSystem& files, const std::filesystem::path& folder, Progress& progress,
-                    const std::optional<std::filesystem::path>& virtual_store = std::nullopt,
+// The whole run: its place found, the display shown with an empty bar, the
+// folder read and its index files replaced, shown on progress and recorded
+// in the outcome's summary (its warnings as they are shown). A failure, with
+// the folder as it was, is shown on progress and gives kFailure; so does a
+// place the player did not choose, silently. watch is told of the run's
+// moments as it passes them.
+RunOutcome StartRun(FileSystem& files, const FindRunPlace& find_place, Progress& progress,
                     const MomentWatcher& watch = {});
 
 }  // namespace bigindex

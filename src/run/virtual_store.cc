@@ -17,11 +17,6 @@ std::vector<std::filesystem::path> ShadowFiles(FileSystem& files,
   return shadows;
 }
 
-std::string ShadowCure() {
-  return "the game may read these copies instead of the data folder's own files; delete them "
-         "(or move them into the data folder) to end it";
-}
-
 std::optional<Message> ShadowWarning(FileSystem& files,
                                      const std::optional<std::filesystem::path>& store) {
   if (!store) return std::nullopt;

@@ -20,9 +20,6 @@ namespace bigindex {
 std::vector<std::filesystem::path> ShadowFiles(FileSystem& files,
                                                const std::filesystem::path& store);
 
-// The cure, after the shadows have been named.
-std::string ShadowCure();
-
 // For the run: nothing without shadows, else the warning that names them
 // and the cure.
 std::optional<Message> ShadowWarning(FileSystem& files,
