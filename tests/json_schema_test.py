@@ -150,6 +150,28 @@ class SchemaTest(unittest.TestCase):
                         with self.subTest(schema=name, kind=kind, broken=broken):
                             self.assertFalse(validator(name).is_valid(broken))
 
+    def test_names_are_valid_in_any_case_but_only_in_the_slots_range(self):
+        # A name where the schemas hold one: the run's archive and index
+        # file, the list's archive and the check's note and entry.
+        places = [("run", RUN, ["archives", 0, "archive"], "{}.big"),
+                  ("run", RUN, ["index_files", 0, "file"], "{}.bh"),
+                  ("list", LIST, ["archives", 0, "archive"], "{}.big"),
+                  ("check", CHECK, ["notes", 0, "archive"], "{}.big"),
+                  ("check", CHECK, ["notes", 1, "entries", 0, "archive"], "{}.big")]
+        for name, document, path, spelling in places:
+            for stem, valid in (("zdata_09", True), ("ZDATA_09", True), ("Zdata_98", True),
+                                ("zdata_99", False), ("zdata_00", False), ("zdata_9", False),
+                                ("data_09", False)):
+                for shown in (spelling.format(stem), spelling.format(stem).upper()):
+                    broken = changed(document, assign(path, shown))
+                    with self.subTest(schema=name, name=shown):
+                        self.assertEqual(validator(name).is_valid(broken), valid)
+        for spelling in ("FIFA.FAT", "Fifa.Fat"):
+            self.assertTrue(validator("run").is_valid(
+                changed(RUN, assign(["index_files", 1, "file"], spelling))))
+        self.assertFalse(validator("run").is_valid(
+            changed(RUN, assign(["index_files", 1, "file"], "fifa.fa"))))
+
 
 if __name__ == "__main__":
     unittest.main()

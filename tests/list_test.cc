@@ -277,6 +277,44 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
 })json"));
 }
 
+// Names in capitals, as a folder copied from a Windows disk may hold them:
+// each document keeps them as the folder spells them, and stays valid.
+TEST(EndToEndTest, NamesInCapitalsAsJsonKeepTheirCase) {
+  const TempFolder folder;
+  folder.Write("ZDATA_02.BIG", SampleArchive(2));
+  folder.Write("Zdata_03.Big", SampleArchive(3));
+  folder.Write("Zdata_02.BH", {1});
+  folder.Write("FIFA.FAT", {1});
+  folder.Write("ZDATA_50.BH", {1});
+  std::filesystem::create_directory(folder / "ZDATA_07.BIG");
+
+  const ProgramResult run = RunBigindex({"--json", folder.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::SchemaViolations(run.out, "run"), "") << run.out;
+  const json ran = json::parse(run.out);
+  EXPECT_EQ(ran["archives"][0]["archive"], "ZDATA_02.BIG");
+  EXPECT_EQ(ran["archives"][1]["archive"], "Zdata_03.Big");
+  EXPECT_EQ(ran["index_files"][0]["file"], "Zdata_02.BH");
+  EXPECT_EQ(ran["index_files"][2]["file"], "FIFA.FAT");
+
+  const ProgramResult check = RunBigindex({"--check", "--json", folder.path().string()});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(testing::SchemaViolations(check.out, "check"), "") << check.out;
+  const json checked = json::parse(check.out);
+  EXPECT_EQ(checked["index_files"][2], json({{"file", "FIFA.FAT"}, {"state", "up_to_date"}}));
+  EXPECT_EQ(checked["notes"][0], json({{"kind", "index_file_without_archive"},
+                                       {"file", "ZDATA_50.BH"},
+                                       {"archive", "zdata_50.big"}}));
+  EXPECT_EQ(checked["notes"][1],
+            json({{"kind", "folder_at_archive_name"}, {"archive", "ZDATA_07.BIG"}}));
+  EXPECT_EQ(checked["notes"][2]["entries"][1], json({{"archive", "Zdata_03.Big"}, {"entry", 2}}));
+
+  const ProgramResult list = RunBigindex({"--list", "--json", folder.path().string()});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(testing::SchemaViolations(list.out, "list"), "") << list.out;
+  EXPECT_EQ(json::parse(list.out)["archives"][1]["archive"], "Zdata_03.Big");
+}
+
 // A failure that stops a run stops --list with the run's sentence; the
 // archives before it are listed, and the JSON document still ends whole.
 TEST(EndToEndTest, ListStopsWhereARunWould) {
