@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""The schemas in schema/ accept bigindex's documents and reject broken ones:
-a member of the wrong type, an unknown member, an unknown code and a missing
-member each fail validation, in every schema."""
+"""The schemas that the build writes (json_schema_test.py SCHEMAS, the build's
+schema/ folder) accept bigindex's documents and reject broken ones. The
+tests' strict schemas reject a member of the wrong type, an unknown member,
+an unknown code and a missing member; the shipped ones accept what format 1
+may add, and still reject the rest."""
 import copy
+import functools
 import json
 import pathlib
+import sys
 import unittest
 
 import jsonschema
 
-SCHEMAS = pathlib.Path(__file__).resolve().parent.parent / "schema"
+SCHEMAS = None  # the build's folder of schemas, from the command line
 
 
-def validator(name):
-    schema = json.loads((SCHEMAS / f"{name}.schema.json").read_text(encoding="utf-8"))
+@functools.cache
+def validator(name, strict=True):
+    path = SCHEMAS / ("tests" if strict else "") / f"{name}.schema.json"
+    schema = json.loads(path.read_text(encoding="utf-8"))
     jsonschema.Draft202012Validator.check_schema(schema)
     return jsonschema.Draft202012Validator(schema)
 
@@ -134,12 +140,70 @@ CASES = {
 }
 
 
+# What format 1 may add, as the README permits it: a member anywhere, a code
+# and a note of a new kind. The shipped schemas accept each; the strict ones
+# refuse each, so that the program cannot add one without declaring it.
+ADDITIONS = {
+    "a member of the document": ("run", RUN, assign(["elapsed"], 1.5)),
+    "a member of an archive": ("run", RUN, assign(["archives", 0, "size"], 3)),
+    "a member of an index file": ("run", RUN, assign(["index_files", 0, "sha256"], "ab")),
+    "a field of a warning": ("run", RUN, assign(["warnings", 0, "hint"], "retry")),
+    "a warning code": ("run", RUN, assign(["warnings", 0, "code"], "archive_eaten")),
+    "an error code": ("run", RUN_FAILED, assign(["error_code"], "folder_on_fire")),
+    "a field of a failure": ("list", LIST_FAILED, assign(["error_fields", "weight"], 3)),
+    "a member of a check's index file": ("check", CHECK, assign(["index_files", 0, "age"], 2)),
+    "a member of a note": ("check", CHECK, assign(["notes", 1, "count"], 2)),
+    "a member of an entry's place": ("check", CHECK, assign(["notes", 1, "entries", 0, "at"], 4)),
+    "a note of a new kind": ("check", CHECK,
+                             assign(["notes", 0], {"kind": "shared_colour", "colour": "red"})),
+    "a member of a listed entry": ("list", LIST, assign(["archives", 0, "entries", 0, "crc"], 1)),
+}
+
+# What the shipped schemas still reject.
+REJECTED = {
+    "a member of the wrong type": ("run", RUN, assign(["entries"], "2")),
+    "a missing member": ("check", CHECK, remove(["notes", 1, "entries"])),
+    "a note's member of the wrong type": ("check", CHECK, assign(["notes", 0, "archive"], 50)),
+    "a code not of a code's shape": ("run", RUN_FAILED, assign(["error_code"], "Folder on fire")),
+    "a note kind not of a code's shape": ("check", CHECK, assign(["notes", 0, "kind"], "")),
+    "another format": ("list", LIST, assign(["format"], 2)),
+    "a success with an error": ("list", LIST, assign(["error"], "a sentence")),
+}
+
+
 class SchemaTest(unittest.TestCase):
     def test_the_documents_of_each_command_are_valid(self):
         for name, (documents, _, _) in CASES.items():
             for document in documents:
-                with self.subTest(schema=name, document=document.get("error_code", "success")):
-                    self.assertEqual([e.message for e in validator(name).iter_errors(document)], [])
+                for strict in (True, False):
+                    with self.subTest(schema=name, strict=strict,
+                                      document=document.get("error_code", "success")):
+                        errors = validator(name, strict).iter_errors(document)
+                        self.assertEqual([e.message for e in errors], [])
+
+    def test_the_shipped_schemas_accept_what_format_1_may_add(self):
+        for what, (name, document, change) in ADDITIONS.items():
+            grown = changed(document, change)
+            with self.subTest(what):
+                self.assertEqual([e.message for e in validator(name, False).iter_errors(grown)],
+                                 [])
+                self.assertFalse(validator(name).is_valid(grown))
+
+    def test_the_shipped_schemas_reject_what_format_1_may_not_change(self):
+        for what, (name, document, change) in REJECTED.items():
+            with self.subTest(what):
+                self.assertFalse(validator(name, False).is_valid(changed(document, change)))
+
+    def test_each_schema_names_format_1_and_holds_all_it_refers_to(self):
+        for name in CASES:
+            for strict in (True, False):
+                schema = validator(name, strict).schema
+                with self.subTest(schema=name, strict=strict):
+                    self.assertTrue(schema["$id"].startswith(f"urn:bigindex:format:1:{name}"))
+                    text = json.dumps(schema)
+                    for reference in set(text.split('"$ref": "')[1:]):
+                        target = reference.split('"')[0].removeprefix("#/$defs/")
+                        self.assertIn(target, schema["$defs"])
 
     def test_each_kind_of_broken_document_fails(self):
         for name, (documents, on_success, on_failure) in CASES.items():
@@ -164,8 +228,9 @@ class SchemaTest(unittest.TestCase):
                                 ("data_09", False)):
                 for shown in (spelling.format(stem), spelling.format(stem).upper()):
                     broken = changed(document, assign(path, shown))
-                    with self.subTest(schema=name, name=shown):
-                        self.assertEqual(validator(name).is_valid(broken), valid)
+                    for strict in (True, False):
+                        with self.subTest(schema=name, strict=strict, name=shown):
+                            self.assertEqual(validator(name, strict).is_valid(broken), valid)
         for spelling in ("FIFA.FAT", "Fifa.Fat"):
             self.assertTrue(validator("run").is_valid(
                 changed(RUN, assign(["index_files", 1, "file"], spelling))))
@@ -174,4 +239,5 @@ class SchemaTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    SCHEMAS = pathlib.Path(sys.argv[1])
+    unittest.main(argv=sys.argv[:1])

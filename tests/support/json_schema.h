@@ -5,8 +5,9 @@
 namespace bigindex::testing {
 
 // What the validator (tools/validate-json, Debian's python3-jsonschema)
-// finds wrong with document against schema/NAME.schema.json, or "" when the
-// document is valid.
+// finds wrong with document against the tests' strict schema NAME and
+// against the one the packages ship (the build's schema/), or "" when the
+// document is valid against both.
 std::string SchemaViolations(const std::string& document, const std::string& name);
 
 }  // namespace bigindex::testing
