@@ -1,28 +1,60 @@
 #!/usr/bin/env python3
-"""The schemas that the build writes (json_schema_test.py SCHEMAS, the build's
-schema/ folder) accept bigindex's documents and reject broken ones. The
-tests' strict schemas reject a member of the wrong type, an unknown member,
-an unknown code and a missing member; the shipped ones accept what format 1
-may add, and still reject the rest."""
+"""The schemas that the build writes (json_schema_test.py SCHEMAS AJV: the
+build's schema/ folder, and the folder of ajv) accept bigindex's documents
+and reject broken ones, for both validators: Python's jsonschema, and ajv 8
+in strict mode where tools/install-ajv could install it. The tests' strict
+schemas reject a member of the wrong type, an unknown member, an unknown
+code and a missing member; the shipped ones accept what format 1 may add,
+and still reject the rest."""
 import copy
 import functools
 import json
 import pathlib
+import subprocess
 import sys
 import unittest
 
 import jsonschema
 
-SCHEMAS = None  # the build's folder of schemas, from the command line
+TOOLS = pathlib.Path(__file__).resolve().parent.parent / "tools"
+# From the command line: the build's folder of schemas, and the folder that
+# tools/install-ajv installed ajv into.
+SCHEMAS = AJV = None
+
+
+def schema_path(name, strict):
+    return SCHEMAS / ("tests" if strict else "") / f"{name}.schema.json"
 
 
 @functools.cache
 def validator(name, strict=True):
-    path = SCHEMAS / ("tests" if strict else "") / f"{name}.schema.json"
-    schema = json.loads(path.read_text(encoding="utf-8"))
+    schema = json.loads(schema_path(name, strict).read_text(encoding="utf-8"))
     jsonschema.Draft202012Validator.check_schema(schema)
     return jsonschema.Draft202012Validator(schema)
 
+
+def jsonschema_verdicts(cases):
+    """What Python's jsonschema finds wrong with each (name, strict, document)."""
+    return ["; ".join(e.message for e in validator(name, strict).iter_errors(document))
+            for name, strict, document in cases]
+
+
+def ajv_verdicts(cases):
+    """The same from ajv, all the cases in one run of tools/validate-json-ajv."""
+    lines = "".join(json.dumps([str(schema_path(name, strict)), document]) + "\n"
+                    for name, strict, document in cases)
+    done = subprocess.run(["node", str(TOOLS / "validate-json-ajv"), "--modules", str(AJV),
+                           "--verdicts"], input=lines, capture_output=True, text=True, check=True)
+    return ["" if line == "valid" else line.removeprefix("invalid: ")
+            for line in done.stdout.splitlines()]
+
+
+def validators():
+    """Each validator there is, by name: jsonschema always, ajv once installed."""
+    found = {"jsonschema": jsonschema_verdicts}
+    if (AJV / "installed-package-lock.json").exists():
+        found["ajv"] = ajv_verdicts
+    return found
 
 RUN = {
     "format": 1, "command": "run", "folder": "/games/data",
@@ -172,27 +204,57 @@ REJECTED = {
 
 
 class SchemaTest(unittest.TestCase):
+    def assert_verdicts(self, cases):
+        """cases: (what, name, strict, document, valid); each validator's verdict on each."""
+        for validator_name, verdicts in validators().items():
+            found = verdicts([(name, strict, document) for _, name, strict, document, _ in cases])
+            for (what, name, strict, _, valid), wrong in zip(cases, found, strict=True):
+                with self.subTest(validator=validator_name, schema=name, strict=strict, case=what):
+                    if valid:
+                        self.assertEqual(wrong, "")
+                    else:
+                        self.assertNotEqual(wrong, "")
+
     def test_the_documents_of_each_command_are_valid(self):
-        for name, (documents, _, _) in CASES.items():
-            for document in documents:
-                for strict in (True, False):
-                    with self.subTest(schema=name, strict=strict,
-                                      document=document.get("error_code", "success")):
-                        errors = validator(name, strict).iter_errors(document)
-                        self.assertEqual([e.message for e in errors], [])
+        self.assert_verdicts([(document.get("error_code", "success"), name, strict, document, True)
+                              for name, (documents, _, _) in CASES.items()
+                              for document in documents for strict in (True, False)])
 
     def test_the_shipped_schemas_accept_what_format_1_may_add(self):
-        for what, (name, document, change) in ADDITIONS.items():
-            grown = changed(document, change)
-            with self.subTest(what):
-                self.assertEqual([e.message for e in validator(name, False).iter_errors(grown)],
-                                 [])
-                self.assertFalse(validator(name).is_valid(grown))
+        self.assert_verdicts([(what, name, strict, changed(document, change), not strict)
+                              for what, (name, document, change) in ADDITIONS.items()
+                              for strict in (True, False)])
 
     def test_the_shipped_schemas_reject_what_format_1_may_not_change(self):
-        for what, (name, document, change) in REJECTED.items():
-            with self.subTest(what):
-                self.assertFalse(validator(name, False).is_valid(changed(document, change)))
+        self.assert_verdicts([(what, name, False, changed(document, change), False)
+                              for what, (name, document, change) in REJECTED.items()])
+
+    def test_each_kind_of_broken_document_fails(self):
+        self.assert_verdicts([(kind, name, True, changed(document, change), False)
+                              for name, (documents, on_success, on_failure) in CASES.items()
+                              for document, faults in ((documents[0], on_success),
+                                                       (documents[1], on_failure))
+                              for kind, changes in faults.items() for change in changes])
+
+    def test_names_are_valid_in_any_case_but_only_in_the_slots_range(self):
+        # A name where the schemas hold one: the run's archive and index
+        # file, the list's archive and the check's note and entry.
+        places = [("run", RUN, ["archives", 0, "archive"], "{}.big"),
+                  ("run", RUN, ["index_files", 0, "file"], "{}.bh"),
+                  ("list", LIST, ["archives", 0, "archive"], "{}.big"),
+                  ("check", CHECK, ["notes", 0, "archive"], "{}.big"),
+                  ("check", CHECK, ["notes", 1, "entries", 0, "archive"], "{}.big")]
+        stems = (("zdata_09", True), ("ZDATA_09", True), ("Zdata_98", True), ("zdata_99", False),
+                 ("zdata_00", False), ("zdata_9", False), ("data_09", False))
+        cases = [(shown, name, strict, changed(document, assign(path, shown)), valid)
+                 for name, document, path, spelling in places for stem, valid in stems
+                 for shown in (spelling.format(stem), spelling.format(stem).upper())
+                 for strict in (True, False)]
+        cases += [(shown, "run", strict, changed(RUN, assign(["index_files", 1, "file"], shown)),
+                   valid)
+                  for shown, valid in (("FIFA.FAT", True), ("Fifa.Fat", True), ("fifa.fa", False))
+                  for strict in (True, False)]
+        self.assert_verdicts(cases)
 
     def test_each_schema_names_format_1_and_holds_all_it_refers_to(self):
         for name in CASES:
@@ -205,39 +267,6 @@ class SchemaTest(unittest.TestCase):
                         target = reference.split('"')[0].removeprefix("#/$defs/")
                         self.assertIn(target, schema["$defs"])
 
-    def test_each_kind_of_broken_document_fails(self):
-        for name, (documents, on_success, on_failure) in CASES.items():
-            for document, faults in ((documents[0], on_success), (documents[1], on_failure)):
-                for kind in ("wrong type", "unknown member", "unknown code", "missing member"):
-                    for change in faults[kind]:
-                        broken = changed(document, change)
-                        with self.subTest(schema=name, kind=kind, broken=broken):
-                            self.assertFalse(validator(name).is_valid(broken))
-
-    def test_names_are_valid_in_any_case_but_only_in_the_slots_range(self):
-        # A name where the schemas hold one: the run's archive and index
-        # file, the list's archive and the check's note and entry.
-        places = [("run", RUN, ["archives", 0, "archive"], "{}.big"),
-                  ("run", RUN, ["index_files", 0, "file"], "{}.bh"),
-                  ("list", LIST, ["archives", 0, "archive"], "{}.big"),
-                  ("check", CHECK, ["notes", 0, "archive"], "{}.big"),
-                  ("check", CHECK, ["notes", 1, "entries", 0, "archive"], "{}.big")]
-        for name, document, path, spelling in places:
-            for stem, valid in (("zdata_09", True), ("ZDATA_09", True), ("Zdata_98", True),
-                                ("zdata_99", False), ("zdata_00", False), ("zdata_9", False),
-                                ("data_09", False)):
-                for shown in (spelling.format(stem), spelling.format(stem).upper()):
-                    broken = changed(document, assign(path, shown))
-                    for strict in (True, False):
-                        with self.subTest(schema=name, strict=strict, name=shown):
-                            self.assertEqual(validator(name, strict).is_valid(broken), valid)
-        for spelling in ("FIFA.FAT", "Fifa.Fat"):
-            self.assertTrue(validator("run").is_valid(
-                changed(RUN, assign(["index_files", 1, "file"], spelling))))
-        self.assertFalse(validator("run").is_valid(
-            changed(RUN, assign(["index_files", 1, "file"], "fifa.fa"))))
-
-
 if __name__ == "__main__":
-    SCHEMAS = pathlib.Path(sys.argv[1])
+    SCHEMAS, AJV = (pathlib.Path(argument) for argument in sys.argv[1:3])
     unittest.main(argv=sys.argv[:1])

@@ -52,6 +52,36 @@ json Document(const ProgramResult& result) {
   return json::parse(result.out);
 }
 
+// Every document is checked by two validators; each of them finds a name
+// out of the slots' range, a mistyped member and a missing one.
+TEST(RunJsonTest, BothValidatorsFindWhatIsWrongWithADocument) {
+  if (const std::string why = testing::AjvUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const json valid = {{"format", 1},
+                      {"command", "run"},
+                      {"folder", "/d"},
+                      {"archives", {{{"archive", "ZDATA_02.BIG"}, {"entries", 1}}}},
+                      {"index_files", json::array()},
+                      {"entries", 1},
+                      {"seconds", 0.5},
+                      {"warnings", json::array()}};
+  ASSERT_EQ(testing::SchemaViolations(valid.dump(), "run"), "");
+  for (const auto& [what, change] : std::vector<std::pair<std::string, std::function<void(json&)>>>{
+           {"zdata_99.big", [](json& d) { d["archives"][0]["archive"] = "zdata_99.big"; }},
+           {"a mistyped member",
+            [](json& d) {
+              d["entires"] = d["entries"];
+              d.erase("entries");
+            }},
+           {"a missing member", [](json& d) { d.erase("warnings"); }}}) {
+    SCOPED_TRACE(what);
+    json broken = valid;
+    change(broken);
+    const std::string violations = testing::SchemaViolations(broken.dump(), "run");
+    EXPECT_NE(violations.find("jsonschema: "), std::string::npos) << violations;
+    EXPECT_NE(violations.find("ajv: "), std::string::npos) << violations;
+  }
+}
+
 TEST(RunJsonTest, ASuccessfulRunSaysWhatItReadAndWrote) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
