@@ -57,7 +57,7 @@ def validators():
     return found
 
 RUN = {
-    "format": 1, "command": "run", "folder": "/games/data",
+    "format": 1, "command": "run", "version": "1.0.0", "folder": "/games/data",
     "archives": [{"archive": "zdata_09.big", "entries": 2}],
     "index_files": [{"file": "zdata_09.bh", "bytes": 32}, {"file": "fifa.fat", "bytes": 1636}],
     "entries": 2, "seconds": 0.0177,
@@ -68,13 +68,13 @@ RUN = {
                           "before their end)."}],
 }
 RUN_FAILED = {
-    "format": 1, "command": "run", "folder": "/games/data", "warnings": [],
+    "format": 1, "command": "run", "version": "1.0.0", "folder": "/games/data", "warnings": [],
     "error": "/games/data/fifa.fat is in use by another program (the game, perhaps); close that "
              "program and run bigindex again.",
     "error_code": "index_file_in_use", "error_fields": {"file": "/games/data/fifa.fat"},
 }
 CHECK = {
-    "format": 1, "command": "check", "up_to_date": False,
+    "format": 1, "command": "check", "version": "1.0.0", "up_to_date": False,
     "index_files": [
         {"file": "zdata_03.bh", "state": "up_to_date"},
         {"file": "zdata_12.bh", "state": "stale", "byte": 23, "field": "the size of entry 1",
@@ -87,13 +87,13 @@ CHECK = {
                      {"archive": "zdata_12.big", "entry": 2}]}],
 }
 CHECK_FAILED = {
-    "format": 1, "command": "check",
+    "format": 1, "command": "check", "version": "1.0.0",
     "error": "There is no folder /games/data; check its name, with quotes around it if it has "
              "spaces.",
     "error_code": "no_such_folder", "error_fields": {"folder": "/games/data"},
 }
 LIST = {
-    "format": 1, "command": "list",
+    "format": 1, "command": "list", "version": "1.0.0",
     "archives": [{"archive": "zdata_01.big", "entries": [
         {"entry": 1, "name": "a/kit.fsh", "offset": 44, "size": 3, "compressed": False,
          "fat_size": 3, "hash": "0xB637E629"}]}],
@@ -172,6 +172,8 @@ CASES = {
 }
 
 
+VERSION = {"format": 1, "command": "version", "version": "1.0.0"}
+
 # What format 1 may add, as the README permits it: a member anywhere, a code
 # and a note of a new kind. The shipped schemas accept each; the strict ones
 # refuse each, so that the program cannot add one without declaring it.
@@ -235,6 +237,22 @@ class SchemaTest(unittest.TestCase):
                               for document, faults in ((documents[0], on_success),
                                                        (documents[1], on_failure))
                               for kind, changes in faults.items() for change in changes])
+
+    def test_the_version_is_a_document_and_in_every_document(self):
+        self.assert_verdicts(
+            [(what, name, strict, document, valid)
+             for what, name, document, valid in (
+                 ("--version --json", "version", VERSION, True),
+                 ("a version with a suffix", "version",
+                  changed(VERSION, assign(["version"], "1.2.3-rc1")), True),
+                 ("a version of two numbers", "version",
+                  changed(VERSION, assign(["version"], "1.2")), False),
+                 ("a version document without it", "version", changed(VERSION, remove(["version"])),
+                  False),
+                 ("a run without it", "run", changed(RUN, remove(["version"])), False),
+                 ("a failed check without it", "check", changed(CHECK_FAILED, remove(["version"])),
+                  False))
+             for strict in (True, False)])
 
     def test_names_are_valid_in_any_case_but_only_in_the_slots_range(self):
         # A name where the schemas hold one: the run's archive and index

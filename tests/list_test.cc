@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/version.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -201,6 +202,7 @@ TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
   const json document = json::parse(result.out);
   EXPECT_EQ(document["format"], 1);
   EXPECT_EQ(document["command"], "list");
+  EXPECT_EQ(document["version"], ProgramVersion());
   EXPECT_FALSE(document.contains("error"));
   ASSERT_EQ(document["archives"].size(), 2u);
   EXPECT_EQ(document["archives"][0], json::parse(R"({"archive": "zdata_03.big", "entries": [
@@ -249,8 +251,8 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
   const ProgramResult result = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(testing::SchemaViolations(result.out, "check"), "") << result.out;
-  EXPECT_EQ(json::parse(result.out), json::parse(R"json({
-    "format": 1, "command": "check", "up_to_date": false,
+  json expected = json::parse(R"json({
+    "format": 1, "command": "check", "version": "VERSION", "up_to_date": false,
     "index_files": [
       {"file": "zdata_03.bh", "state": "up_to_date"},
       {"file": "zdata_12.bh", "state": "stale", "byte": 23, "field": "the size of entry 1",
@@ -274,7 +276,9 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
       {"kind": "shared_hash", "hash": "0xB2F0C56F", "names": [
         {"name": "data/kits/kitBA.fsh", "entries": [{"archive": "zdata_20.big", "entry": 1}]},
         {"name": "data/kits/kitAb.fsh", "entries": [{"archive": "zdata_20.big", "entry": 3}]}]}]
-})json"));
+})json");
+  expected["version"] = ProgramVersion();
+  EXPECT_EQ(json::parse(result.out), expected);
 }
 
 // Names in capitals, as a folder copied from a Windows disk may hold them:
@@ -350,6 +354,7 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   EXPECT_EQ(testing::SchemaViolations(check_json.out, "check"), "") << check_json.out;
   EXPECT_EQ(json::parse(check_json.out), (json{{"format", 1},
                                                {"command", "check"},
+                                               {"version", ProgramVersion()},
                                                {"error", sentence},
                                                {"error_code", "entry_record_past_end"},
                                                {"error_fields", listed["error_fields"]}}));
