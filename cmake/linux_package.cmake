@@ -3,9 +3,10 @@
 #                                        completion and its documents
 #   cpack --preset linux                 a .deb, and a tarball whose program
 #                                        needs nothing but glibc 2.34 or newer
-# Components: program, man, completion and docs make the plain install; the
-# tarball takes the portable program in place of program; the .deb takes
-# program and completion, and debian: the documents as Debian lays them out.
+# Components: program, man, completion, schemas and docs make the plain
+# install; the tarball takes the portable program in place of program; the
+# .deb takes program, completion and schemas, and debian: the documents as
+# Debian lays them out.
 include(GNUInstallDirs)
 
 # Where people reach the project, set once for the packages and the man
@@ -40,6 +41,10 @@ configure_file(packaging/linux/bigindex.1.in ${man_page} @ONLY)
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
 install(FILES packaging/linux/bigindex.bash RENAME bigindex
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT completion)
+
+# The JSON documents' schemas, for the programs that read them.
+install(FILES ${BIGINDEX_SHIPPED_SCHEMAS} DESTINATION ${CMAKE_INSTALL_DATADIR}/bigindex
+  COMPONENT schemas)
 
 set(docs README.md CHANGELOG.md LICENSE THIRD-PARTY-NOTICES)
 install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)

@@ -1,6 +1,7 @@
 # The release archive for players: bigindex.exe and its console twin
-# bigindex.com, a short README and the licences, at the top of a zip that
-# unpacks straight into the game's data folder.
+# bigindex.com, a short README, the licences and the JSON documents'
+# schemas, at the top of a zip that unpacks straight into the game's data
+# folder.
 #   cmake --build --preset mingw && cpack --preset mingw
 install(TARGETS bigindex bigindex_console RUNTIME DESTINATION .)
 
@@ -9,6 +10,11 @@ set(BIGINDEX_PLAYER_README ${PROJECT_BINARY_DIR}/bigindex-README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${BIGINDEX_PLAYER_README}
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${BIGINDEX_PLAYER_README} DESTINATION .)
+# The JSON documents' schemas, for the mod managers that start bigindex.exe.
+foreach(schema ${BIGINDEX_SHIPPED_SCHEMAS})
+  get_filename_component(schema_name ${schema} NAME)
+  install(FILES ${schema} DESTINATION . RENAME bigindex-${schema_name})
+endforeach()
 foreach(licence LICENSE THIRD-PARTY-NOTICES)
   set(text ${PROJECT_BINARY_DIR}/bigindex-${licence}.txt)
   configure_file(${PROJECT_SOURCE_DIR}/${licence} ${text} @ONLY NEWLINE_STYLE CRLF)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/version.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -227,8 +228,9 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
        "around it if it has spaces. Nothing was changed.\n"},
       {{"--json", "--frobnicate"},
        2,
-       R"({"format":1,"command":"run","warnings":[],"error":"bigindex has no option --frobnicate;)"
-       R"( bigindex --help lists the ones it has.")",
+       R"({"format":1,"command":"run","version":")" + std::string(ProgramVersion()) +
+           R"(","warnings":[],"error":"bigindex has no option --frobnicate;)"
+           R"( bigindex --help lists the ones it has.")",
        "bigindex: bigindex has no option --frobnicate; bigindex --help lists the ones it has. "
        "Nothing was changed.\n"},
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},

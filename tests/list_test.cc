@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/version.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -201,6 +202,7 @@ TEST(EndToEndTest, ListAsJsonHoldsWhatTheLinesSay) {
   const json document = json::parse(result.out);
   EXPECT_EQ(document["format"], 1);
   EXPECT_EQ(document["command"], "list");
+  EXPECT_EQ(document["version"], ProgramVersion());
   EXPECT_FALSE(document.contains("error"));
   ASSERT_EQ(document["archives"].size(), 2u);
   EXPECT_EQ(document["archives"][0], json::parse(R"({"archive": "zdata_03.big", "entries": [
@@ -249,8 +251,8 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
   const ProgramResult result = RunBigindex({"--check", "--json", folder.path().string()});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(testing::SchemaViolations(result.out, "check"), "") << result.out;
-  EXPECT_EQ(json::parse(result.out), json::parse(R"json({
-    "format": 1, "command": "check", "up_to_date": false,
+  json expected = json::parse(R"json({
+    "format": 1, "command": "check", "version": "VERSION", "up_to_date": false,
     "index_files": [
       {"file": "zdata_03.bh", "state": "up_to_date"},
       {"file": "zdata_12.bh", "state": "stale", "byte": 23, "field": "the size of entry 1",
@@ -274,7 +276,47 @@ TEST(EndToEndTest, CheckAsJsonGivesStatesBytesFieldsAndNotes) {
       {"kind": "shared_hash", "hash": "0xB2F0C56F", "names": [
         {"name": "data/kits/kitBA.fsh", "entries": [{"archive": "zdata_20.big", "entry": 1}]},
         {"name": "data/kits/kitAb.fsh", "entries": [{"archive": "zdata_20.big", "entry": 3}]}]}]
-})json"));
+})json");
+  expected["version"] = ProgramVersion();
+  EXPECT_EQ(json::parse(result.out), expected);
+}
+
+// Names in capitals, as a folder copied from a Windows disk may hold them:
+// each document keeps them as the folder spells them, and stays valid.
+TEST(EndToEndTest, NamesInCapitalsAsJsonKeepTheirCase) {
+  const TempFolder folder;
+  folder.Write("ZDATA_02.BIG", SampleArchive(2));
+  folder.Write("Zdata_03.Big", SampleArchive(3));
+  folder.Write("Zdata_02.BH", {1});
+  folder.Write("FIFA.FAT", {1});
+  folder.Write("ZDATA_50.BH", {1});
+  std::filesystem::create_directory(folder / "ZDATA_07.BIG");
+
+  const ProgramResult run = RunBigindex({"--json", folder.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::SchemaViolations(run.out, "run"), "") << run.out;
+  const json ran = json::parse(run.out);
+  EXPECT_EQ(ran["archives"][0]["archive"], "ZDATA_02.BIG");
+  EXPECT_EQ(ran["archives"][1]["archive"], "Zdata_03.Big");
+  EXPECT_EQ(ran["index_files"][0]["file"], "Zdata_02.BH");
+  EXPECT_EQ(ran["index_files"][2]["file"], "FIFA.FAT");
+
+  const ProgramResult check = RunBigindex({"--check", "--json", folder.path().string()});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(testing::SchemaViolations(check.out, "check"), "") << check.out;
+  const json checked = json::parse(check.out);
+  EXPECT_EQ(checked["index_files"][2], json({{"file", "FIFA.FAT"}, {"state", "up_to_date"}}));
+  EXPECT_EQ(checked["notes"][0], json({{"kind", "index_file_without_archive"},
+                                       {"file", "ZDATA_50.BH"},
+                                       {"archive", "zdata_50.big"}}));
+  EXPECT_EQ(checked["notes"][1],
+            json({{"kind", "folder_at_archive_name"}, {"archive", "ZDATA_07.BIG"}}));
+  EXPECT_EQ(checked["notes"][2]["entries"][1], json({{"archive", "Zdata_03.Big"}, {"entry", 2}}));
+
+  const ProgramResult list = RunBigindex({"--list", "--json", folder.path().string()});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(testing::SchemaViolations(list.out, "list"), "") << list.out;
+  EXPECT_EQ(json::parse(list.out)["archives"][1]["archive"], "Zdata_03.Big");
 }
 
 // A failure that stops a run stops --list with the run's sentence; the
@@ -312,6 +354,7 @@ TEST(EndToEndTest, ListStopsWhereARunWould) {
   EXPECT_EQ(testing::SchemaViolations(check_json.out, "check"), "") << check_json.out;
   EXPECT_EQ(json::parse(check_json.out), (json{{"format", 1},
                                                {"command", "check"},
+                                               {"version", ProgramVersion()},
                                                {"error", sentence},
                                                {"error_code", "entry_record_past_end"},
                                                {"error_fields", listed["error_fields"]}}));

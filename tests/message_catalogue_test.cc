@@ -1,5 +1,5 @@
 // The catalogue of messages against what programs are promised: every code
-// in the schemas and the README, every field a sentence names a field that
+// in the schemas' source and the README, every field a sentence names a field that
 // exists, and the sentences rendered from the fields.
 
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ namespace {
 
 using Names = std::set<std::string>;
 
-nlohmann::json Schema(const std::string& name) {
-  return nlohmann::json::parse(SourceText("schema/" + name + ".schema.json"));
+// The definitions that the schemas of every document share.
+nlohmann::json SchemaDefinitions() {
+  return nlohmann::json::parse(SourceText("schema/documents.json"))["$defs"];
 }
 
 Names Enum(const nlohmann::json& values) { return values.get<Names>(); }
@@ -91,21 +92,17 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
 }
 
 TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
-  const nlohmann::json run = Schema("run");
-  const nlohmann::json check = Schema("check");
-  const nlohmann::json list = Schema("list");
-  for (const nlohmann::json* schema : {&run, &check, &list}) {
-    EXPECT_EQ(Enum((*schema)["$defs"]["error_code"]["enum"]), Codes(MessageKind::kError));
-    EXPECT_EQ(PropertyNames((*schema)["$defs"]["fields"]), FieldNames());
-  }
-  EXPECT_EQ(Enum(run["$defs"]["warning_code"]["enum"]), Codes(MessageKind::kWarning));
-  Names warning_members = FieldNames();
-  warning_members.insert({"code", "text"});
-  EXPECT_EQ(PropertyNames(run["$defs"]["warning"]), warning_members);
+  const nlohmann::json definitions = SchemaDefinitions();
+  EXPECT_EQ(Enum(definitions["error_code"]["codes"]), Codes(MessageKind::kError));
+  EXPECT_EQ(Enum(definitions["warning_code"]["codes"]), Codes(MessageKind::kWarning));
+  EXPECT_EQ(PropertyNames(definitions["fields"]), FieldNames());
+  // A warning is its fields, its code and its sentence.
+  EXPECT_EQ(definitions["warning"]["$ref"], "#/$defs/fields");
+  EXPECT_EQ(PropertyNames(definitions["warning"]), (Names{"code", "text"}));
   // Both warnings of an archive cut short are one kind of note.
   Names note_kinds = Codes(MessageKind::kNote);
   note_kinds.insert("archive_cut_short");
-  EXPECT_EQ(Enum(check["$defs"]["note_kind"]["enum"]), note_kinds);
+  EXPECT_EQ(Enum(definitions["note_kind"]["codes"]), note_kinds);
 }
 
 TEST(MessageCatalogueTest, TheReadmeGivesEveryCodeItsMeaning) {

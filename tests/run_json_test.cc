@@ -14,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "base/version.h"
 #include "catalogue/slot_names.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
@@ -52,6 +53,37 @@ json Document(const ProgramResult& result) {
   return json::parse(result.out);
 }
 
+// Every document is checked by two validators; each of them finds a name
+// out of the slots' range, a mistyped member and a missing one.
+TEST(RunJsonTest, BothValidatorsFindWhatIsWrongWithADocument) {
+  if (const std::string why = testing::AjvUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const json valid = {{"format", 1},
+                      {"command", "run"},
+                      {"version", "1.0.0"},
+                      {"folder", "/d"},
+                      {"archives", {{{"archive", "ZDATA_02.BIG"}, {"entries", 1}}}},
+                      {"index_files", json::array()},
+                      {"entries", 1},
+                      {"seconds", 0.5},
+                      {"warnings", json::array()}};
+  ASSERT_EQ(testing::SchemaViolations(valid.dump(), "run"), "");
+  for (const auto& [what, change] : std::vector<std::pair<std::string, std::function<void(json&)>>>{
+           {"zdata_99.big", [](json& d) { d["archives"][0]["archive"] = "zdata_99.big"; }},
+           {"a mistyped member",
+            [](json& d) {
+              d["entires"] = d["entries"];
+              d.erase("entries");
+            }},
+           {"a missing member", [](json& d) { d.erase("warnings"); }}}) {
+    SCOPED_TRACE(what);
+    json broken = valid;
+    change(broken);
+    const std::string violations = testing::SchemaViolations(broken.dump(), "run");
+    EXPECT_NE(violations.find("jsonschema: "), std::string::npos) << violations;
+    EXPECT_NE(violations.find("ajv: "), std::string::npos) << violations;
+  }
+}
+
 TEST(RunJsonTest, ASuccessfulRunSaysWhatItReadAndWrote) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
@@ -68,6 +100,7 @@ TEST(RunJsonTest, ASuccessfulRunSaysWhatItReadAndWrote) {
   EXPECT_EQ(document,
             json({{"format", 1},
                   {"command", "run"},
+                  {"version", ProgramVersion()},
                   {"folder", folder.path().string()},
                   {"archives",
                    {{{"archive", "zdata_01.big"}, {"entries", 5}},
@@ -280,6 +313,18 @@ TEST(RunJsonTest, AFullDiskGivesTheSystemsErrorNumberAndReason) {
                                             {"reason", std::strerror(EFBIG)}}));
 }
 
+// --version --json: which bigindex this is, for a program, as the one line
+// of a document whose format every document has.
+TEST(RunJsonTest, TheVersionIsADocument) {
+  const ProgramResult result = RunBigindex({"--version", "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(testing::SchemaViolations(result.out, "version"), "") << result.out;
+  EXPECT_EQ(result.out, R"({"format":1,"command":"version","version":")" +
+                            std::string(ProgramVersion()) + "\"}\n");
+  EXPECT_EQ(RunBigindex({"--version"}).out, "bigindex " + std::string(ProgramVersion()) + "\n");
+}
+
 // Whatever the command line asked for, a program that asked for JSON gets a
 // document, the command's own, also when the line cannot be parsed.
 TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
@@ -294,6 +339,8 @@ TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
       {{"--json", "a", "b"}, "run", "two_folders", {{"folder", "a"}, {"other_folder", "b"}}},
       {{"--json", ""}, "run", "empty_folder_name", json::object()},
       {{"--check", "--json", "--list"}, "check", "check_with_list", json::object()},
+      // The help is for people: a program asks for the version document.
+      {{"--help", "--json"}, "run", "help_with_json", json::object()},
       {{"--list", "--json", "--frobnicate"},
        "list",
        "unknown_option",

@@ -28,6 +28,7 @@ std::optional<Message> Read(const std::string& argument, bool options_ended, Com
 
 std::optional<Message> CombinationFailure(const CommandLine& line) {
   if (line.check && line.list) return Message{MessageCode::check_with_list, {}};
+  if (line.help && line.json) return Message{MessageCode::help_with_json, {}};
   return std::nullopt;
 }
 

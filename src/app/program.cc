@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/options.h"
 #include "base/error.h"
+#include "base/version.h"
 #include "display/message_box_text.h"
 #include "display/text_progress.h"
 #include "display/window.h"
@@ -30,10 +31,6 @@
 #include "run/exit_status.h"
 #include "run/run.h"
 #include "run/work_folder.h"
-
-#ifndef BIGINDEX_VERSION
-#define BIGINDEX_VERSION "0"
-#endif
 
 namespace bigindex {
 namespace {
@@ -200,7 +197,11 @@ int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& se
   // program that reads it never gets a box.
   const bool unseen = output == OutputTarget::kNowhere && !line.json;
   if (line.help) return Tell(UsageText(), unseen);
-  if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
+  if (line.version && line.json) {
+    WriteDocument(JsonHeader("version"));
+    return kSuccess;
+  }
+  if (line.version) return Tell("bigindex " + std::string(ProgramVersion()) + "\n", unseen);
   if (line.check)
     return unseen
                ? CheckInBox(line, seams)

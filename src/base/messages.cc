@@ -39,6 +39,9 @@ namespace {
     "whose name has spaces, put quotes around it: \"{folder} {other_folder}\".")                   \
   M(check_with_list, kError, "--check and --list were given together",                             \
     "--check and --list cannot be given together; give one of them (see bigindex --help).")        \
+  M(help_with_json, kError, "--help and --json were given together",                               \
+    "--help is for people and has no JSON document; a program learns which bigindex this is from " \
+    "bigindex --version --json.")                                                                  \
   /* The data folder. */                                                                           \
   M(no_such_folder, kError, "the folder is not there (or is a link to nothing)",                   \
     "There is no folder {folder}; check its name, with quotes around it if it has spaces.")        \

@@ -28,6 +28,7 @@ enum class MessageKind {
   C(empty_folder_name)                   \
   C(two_folders)                         \
   C(check_with_list)                     \
+  C(help_with_json)                      \
   C(no_such_folder)                      \
   C(folder_is_a_file)                    \
   C(not_a_folder)                        \

@@ -1,5 +1,6 @@
 #include "report/report_output.h"
 
+#include "base/version.h"
 #include "language/language.h"
 #include "platform/terminal_lines.h"
 #include "report/message_json.h"
@@ -12,7 +13,7 @@ void PrintFailure(std::FILE* out, std::FILE* err, const Message& failure) {
 }
 
 nlohmann::ordered_json JsonHeader(const std::string& command) {
-  return {{"format", kJsonFormat}, {"command", command}};
+  return {{"format", kJsonFormat}, {"command", command}, {"version", ProgramVersion()}};
 }
 
 std::string JsonMembers(const nlohmann::ordered_json& members) {

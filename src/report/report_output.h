@@ -12,9 +12,9 @@
 namespace bigindex {
 
 // Where a command reports: lines of text for people and for scripts, or one
-// JSON document for programs (the README gives its members, schema/ its
-// schema), the rest on err. Each command has its own output, its text and
-// JSON writers side by side (list_output.cc, check_output.cc).
+// JSON document for programs (the README gives its members, schema/ the
+// source of its schema), the rest on err. Each command has its own output,
+// its text and JSON writers side by side (list_output.cc, check_output.cc).
 class ReportOutput {
  public:
   virtual ~ReportOutput() = default;
@@ -54,7 +54,8 @@ void PrintFailure(std::FILE* out, std::FILE* err, const Message& failure);
 // meaning or type, or goes away.
 inline constexpr int kJsonFormat = 1;
 
-// {"format": 1, "command": command}, which every document begins with.
+// {"format": 1, "command": command, "version": the program's}, which every
+// document begins with.
 nlohmann::ordered_json JsonHeader(const std::string& command);
 
 // The members' text without the object's braces, to go on an open document.
