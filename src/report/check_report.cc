@@ -119,6 +119,17 @@ Json ShadowJson(const ShadowCopy& copy) {
   return note;
 }
 
+// A file beside the index files: a stopped run's, or the user's.
+Message LeftoverNote(MessageCode code, const std::filesystem::path& name) {
+  return {code, {.file = DisplayPath(name)}};
+}
+
+Json LeftoverJson(MessageCode code, const std::filesystem::path& name) {
+  Json note = Kind(code);
+  note["file"] = DisplayPath(name);
+  return note;
+}
+
 std::string PlacesText(const std::vector<EntryPlace>& places, const FolderNames& names) {
   std::string text;
   for (const EntryPlace& place : places) {
@@ -185,6 +196,10 @@ Lines CheckLines(const FolderCheck& check) {
     lines.push_back(CutShortLine(cut, check.names));
   for (const int slot : check.folder_slots) lines.push_back(Note(FolderNote(slot, check.names)));
   for (const int slot : check.lone_bh_slots) lines.push_back(Note(LoneBhNote(slot, check.names)));
+  for (const Leftover& leftover : check.leftovers.runs)
+    lines.push_back(Note(LeftoverNote(MessageCode::run_leftover, leftover.name)));
+  for (const std::filesystem::path& name : check.leftovers.users)
+    lines.push_back(Note(LeftoverNote(MessageCode::users_file_at_run_name, name)));
   for (const NamedEntries& named : check.clashes.shared_names)
     lines.push_back(Note(SharedNameNote(named, check.names)));
   for (const SharedHash& shared : check.clashes.shared_hashes)
@@ -202,6 +217,10 @@ Json CheckJson(const FolderCheck& check) {
   for (const CutShortArchive& cut : check.cut_short)
     notes.push_back(CutShortJson(cut, check.names));
   for (const int slot : check.folder_slots) notes.push_back(FolderJson(slot, check.names));
+  for (const Leftover& leftover : check.leftovers.runs)
+    notes.push_back(LeftoverJson(MessageCode::run_leftover, leftover.name));
+  for (const std::filesystem::path& name : check.leftovers.users)
+    notes.push_back(LeftoverJson(MessageCode::users_file_at_run_name, name));
   for (const ShadowCopy& copy : check.shadows) notes.push_back(ShadowJson(copy));
   for (const NamedEntries& named : check.clashes.shared_names)
     notes.push_back(SharedNameJson(named, check.names));
