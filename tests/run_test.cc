@@ -127,21 +127,41 @@ TEST_F(RunTest, AStoppedRunsJournalAloneSaysWhatItLeft) {
 }
 
 // Only what matches the journal is the run's: a file longer than its
-// temporary was to be came later, and a journal cut short names nothing.
+// temporary was to be came later, as did one other than the file recorded,
+// and a journal cut short names nothing.
 TEST_F(RunTest, WhatTheJournalDoesNotRecogniseIsLeftAlone) {
-  const Leftover temporary = {Leftover::Kind::kTemporary, "fifa.fat.bigindex-tmp", "fifa.fat", 2,
-                              std::nullopt};
-  for (const bool cut_short : {false, true}) {
-    SCOPED_TRACE(cut_short ? "journal cut short" : "file too long");
-    files_.files["/data/fifa.fat.bigindex-tmp"] =
-        cut_short ? std::vector<uint8_t>{1} : std::vector<uint8_t>{1, 2, 3};
+  const std::filesystem::path there = "/data/fifa.fat.bigindex-tmp";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;        // at the temporary's name
+    std::optional<FileIdentity> made;  // as the journal recorded it
+    bool cut_short;
+  };
+  files_.files[there] = {9};
+  const Case cases[] = {
+      {"longer than planned", {1, 2, 3}, std::nullopt, false},
+      {"not the file made", {1}, files_.Identify(there), false},
+      {"journal cut short", {1}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.files[there] = c.bytes;
+    const Leftover temporary = {Leftover::Kind::kTemporary, there.filename(), "fifa.fat", 2,
+                                c.made};
     std::string journal = JournalText(std::span(&temporary, 1));
-    if (cut_short) journal.resize(journal.size() - 2);
+    if (c.cut_short) journal.resize(journal.size() - 2);
     files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
     EXPECT_EQ(Run(), 0) << progress_.error;
-    EXPECT_TRUE(files_.files.contains("/data/fifa.fat.bigindex-tmp"));
+    EXPECT_EQ(files_.files.at(there), c.bytes);
     EXPECT_FALSE(files_.files.contains(JournalPath(kFolder)));
   }
+  // What the journal recorded, as it was made, is the run's.
+  const Leftover made = {Leftover::Kind::kTemporary, there.filename(), "fifa.fat", 2,
+                         files_.Identify(there)};
+  const std::string journal = JournalText(std::span(&made, 1));
+  files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
+  EXPECT_EQ(Run(), 0) << progress_.error;
+  EXPECT_FALSE(files_.files.contains(there));
 }
 
 TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
