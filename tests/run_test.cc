@@ -115,7 +115,8 @@ TEST_F(RunTest, AStoppedRunsJournalAloneSaysWhatItLeft) {
   files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
   files_.FailAfter(Operation::kWrite, 1);  // the first temporary
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(progress_.error, "Cannot use /data/zdata_03.bh.bigindex-tmp: injected fault.");
+  EXPECT_EQ(progress_.error,
+            "Cannot use " + DisplayPath(TemporaryPath(BhPath(kFolder, 3))) + ": injected fault.");
   EXPECT_FALSE(files_.files.contains("/data/zdata_12.bh.bigindex-tmp"));
   EXPECT_FALSE(files_.files.contains("/data/zdata_03.bh.bigindex-old"));
   EXPECT_EQ(files_.files.at(BhPath(kFolder, 3)), (std::vector<uint8_t>{9, 9, 9}));

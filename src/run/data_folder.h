@@ -36,8 +36,9 @@ struct FolderNames {
   std::vector<FolderFile> archives;  // by slot; slot 0 is never listed
   std::vector<FolderFile> bh_files;  // by slot
   FolderFile fat;
-  // What a killed run may have left beside the index files, as listed: its
-  // temporary files and its kept copies of old ones.
+  // What stands at the usual names of a run's temporary files and kept
+  // copies, as listed: a stopped run's, if its journal says so, else the
+  // user's.
   std::vector<std::filesystem::path> temporaries;
   std::vector<std::filesystem::path> kept_copies;
 
@@ -51,8 +52,8 @@ struct FolderNames {
 // ASCII letters in lower case: the names of the folder's files are ASCII.
 std::string LowerCase(std::string name);
 
-// Lists folder once and finds its files' names, a killed run's leftovers
-// among them. Throws Error, before anything
+// Lists folder once and finds its files' names, and what stands at the
+// usual names of a run's own files beside them. Throws Error, before anything
 // changes, when two of its entries differ only in case and name one slot's
 // archive, one index file or fifa.fat: which of them the game opens is not
 // for bigindex to guess.

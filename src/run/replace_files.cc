@@ -11,18 +11,14 @@
 namespace bigindex {
 namespace {
 
-// Cleaning up after a failure must not hide the failure itself.
-void RemoveQuietly(FileSystem& files, const std::filesystem::path& path) {
+// Cleaning up after a failure must not hide the failure itself. Returns
+// whether the file is gone.
+bool RemoveQuietly(FileSystem& files, const std::filesystem::path& path) {
   try {
     files.Remove(path);
+    return true;
   } catch (const Error&) {
-  }
-}
-
-void RemoveJournalQuietly(FileSystem& files, const std::filesystem::path& folder) {
-  try {
-    RemoveJournal(files, folder);
-  } catch (const Error&) {
+    return false;
   }
 }
 
@@ -33,12 +29,20 @@ struct BesideNames {
 };
 
 // What the run put beside the targets: the temporaries still there, from
-// images[from] on, and the kept copies.
+// images[from] on, and the kept copies; then the journal, unless it still
+// names a file left, for the next run to remove.
 void RemoveBeside(FileSystem& files, const std::vector<BesideNames>& beside,
                   const std::vector<bool>& kept, size_t from) {
-  for (size_t i = from; i < beside.size(); ++i) RemoveQuietly(files, beside[i].temporary);
+  bool all_gone = true;
+  for (size_t i = from; i < beside.size(); ++i)
+    all_gone = RemoveQuietly(files, beside[i].temporary) && all_gone;
   for (size_t i = 0; i < beside.size(); ++i) {
-    if (kept[i]) RemoveQuietly(files, beside[i].kept);
+    if (kept[i]) all_gone = RemoveQuietly(files, beside[i].kept) && all_gone;
+  }
+  if (!all_gone) return;
+  try {
+    RemoveJournal(files, beside.front().temporary.parent_path());
+  } catch (const Error&) {
   }
 }
 
@@ -172,7 +176,6 @@ std::vector<bool> Prepare(FileSystem& files, FolderHold& folder,
     StopIfRequested();
   } catch (const Error&) {
     RemoveBeside(files, beside, kept, 0);
-    RemoveJournalQuietly(files, data_folder);
     throw;
   }
   return kept;
@@ -208,7 +211,6 @@ std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
     } catch (const Error& error) {
       Message message = PutBack(files, images, beside, kept, i, error);
       RemoveBeside(files, beside, kept, i);
-      RemoveJournalQuietly(files, data_folder);
       throw Error(std::move(message));
     }
     if (i == 0 && watch) watch(RunMoment::kFileReplaced);
