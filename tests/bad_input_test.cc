@@ -71,9 +71,8 @@ TEST(BadInputTest, LinksAreReplacedNeverWrittenThrough) {
   std::filesystem::create_symlink(outside / "absent.fat", folder / "fifa.fat");
   std::filesystem::create_symlink(outside / "victim.tmp", folder / "zdata_01.bh.bigindex-tmp");
   std::filesystem::create_symlink(outside / "folder", folder / "fifa.fat.bigindex-tmp");
-  FolderSnapshot before = Snapshot(folder.path());
-  before.erase("zdata_01.bh.bigindex-tmp");
-  before.erase("fifa.fat.bigindex-tmp");
+  // The links at the temporaries' names are no run's: they stay as they are.
+  const FolderSnapshot before = Snapshot(folder.path());
 
   const ProgramResult result = RunBigindexIn(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;

@@ -33,8 +33,9 @@ using testing::TempFolder;
 
 constexpr std::string_view kKeptSuffix = ".bigindex-old";
 
-// Two archives, one stale index file, one index file still missing, a
-// leftover temporary file and a file that is none of the program's business.
+// Two archives, one stale index file, one index file still missing, a file
+// of the user's at a temporary file's name, which no run may touch, and a
+// file that is none of the program's business.
 void Populate(const TempFolder& folder) {
   folder.Write("zdata_01.big", SampleArchive(1));
   folder.Write("zdata_07.big", SampleArchive(7));
@@ -72,9 +73,6 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
   RecordingProgress progress;
   ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
-  // The leftover is gone either way, once the run has got that far.
-  FolderSnapshot before_without_leftover = before;
-  before_without_leftover.erase("zdata_07.bh.bigindex-tmp");
 
   int tried = 0;
   for (int k = 0; k < FailingPosixCalls::kKindCount; ++k) {
@@ -107,9 +105,10 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
           << message;
       // Its code names what failed, with the system's own number.
       const Message& coded = all_replaced ? failed.warning_messages.at(0) : failed.failure;
-      EXPECT_EQ(
-          coded.code == MessageCode::folder_not_flushed || coded.code == MessageCode::old_copy_left,
-          all_replaced)
+      EXPECT_EQ(coded.code == MessageCode::folder_not_flushed ||
+                    coded.code == MessageCode::old_copy_left ||
+                    coded.code == MessageCode::journal_left,
+                all_replaced)
           << message;
       EXPECT_NE(coded.code, MessageCode::internal_failure) << message;
       EXPECT_EQ(coded.fields.system_error, uint64_t(FailingPosixCalls::FailureErrno(kind)))
@@ -117,10 +116,13 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
 
       FolderSnapshot actual = Snapshot(folder.path());
       if (all_replaced) {
-        std::erase_if(actual, [](const auto& entry) { return entry.first.ends_with(kKeptSuffix); });
+        // What could not be removed, and the journal that names it.
+        std::erase_if(actual, [](const auto& entry) {
+          return entry.first.ends_with(kKeptSuffix) || entry.first.starts_with("bigindex.journal");
+        });
         EXPECT_EQ(actual, after);
       } else {
-        EXPECT_TRUE(actual == before || actual == before_without_leftover);
+        EXPECT_EQ(actual, before);
       }
 
       RecordingProgress next;
@@ -138,29 +140,49 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
   RecordProperty("fault_points", tried);
 }
 
-// What the run asks of the disk, in order: each temporary file is created,
-// written, flushed and closed before the first rename, and the folder is
-// flushed after the last.
+// What the run asks of the disk, in order: the journal is created, written,
+// flushed and closed, and the folder flushed, before any temporary file is
+// made; each temporary file is created, written, flushed and closed before
+// the first rename, and the folder is flushed after the last.
 TEST(DurabilityTest, EveryFileIsFlushedBeforeTheRenamesAndTheFolderAfter) {
   using Call = FailingPosixCalls::Call;
+  using Kinds = std::vector<FailingPosixCalls::Kind>;
   const TempFolder folder;
   Populate(folder);
   const auto calls = std::make_shared<FailingPosixCalls>();
   RecordingProgress progress;
   ASSERT_EQ(RunWith(calls, folder, progress), 0) << progress.error;
   const std::vector<Call>& log = calls->Log();
-  const auto first_rename = std::ranges::find(log, FailingPosixCalls::kRename, &Call::kind);
-  ASSERT_NE(first_rename, log.end());
-  for (const char* name : {"zdata_01.bh", "zdata_07.bh", "fifa.fat"}) {
-    SCOPED_TRACE(name);
-    const std::string temporary = (folder / name).string() + ".bigindex-tmp";
-    std::vector<FailingPosixCalls::Kind> done;
-    for (auto call = log.begin(); call != first_rename; ++call) {
-      if (call->path == temporary && (done.empty() || done.back() != call->kind))
+  // The calls on path before end, each kind once in a row.
+  const auto done_on = [&](const std::string& path, std::vector<Call>::const_iterator end) {
+    Kinds done;
+    for (auto call = log.begin(); call != end; ++call) {
+      if (call->path == path && (done.empty() || done.back() != call->kind))
         done.push_back(call->kind);
     }
-    EXPECT_EQ(done, (std::vector{FailingPosixCalls::kOpen, FailingPosixCalls::kWrite,
-                                 FailingPosixCalls::kFlush, FailingPosixCalls::kClose}));
+    return done;
+  };
+  const Kinds written = {FailingPosixCalls::kOpen, FailingPosixCalls::kWrite,
+                         FailingPosixCalls::kFlush, FailingPosixCalls::kClose};
+  const auto first_temporary = std::ranges::find_if(log, [](const Call& call) {
+    return call.kind == FailingPosixCalls::kOpen && call.path.ends_with(".bigindex-tmp");
+  });
+  const std::string journal = (folder / "bigindex.journal").string();
+  EXPECT_EQ(done_on(journal, first_temporary), written);
+  EXPECT_EQ(done_on(folder.path().string(), first_temporary).back(), FailingPosixCalls::kFlush);
+
+  const auto first_rename = std::ranges::find_if(log, [&](const Call& call) {
+    return call.kind == FailingPosixCalls::kRename && call.path != journal;
+  });
+  ASSERT_NE(first_rename, log.end());
+  // The user's file holds zdata_07.bh's usual temporary name.
+  const std::pair<const char*, const char*> temporaries[] = {
+      {"zdata_01.bh", "zdata_01.bh.bigindex-tmp"},
+      {"zdata_07.bh", "zdata_07.bh.2.bigindex-tmp"},
+      {"fifa.fat", "fifa.fat.bigindex-tmp"}};
+  for (const auto& [name, temporary] : temporaries) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(done_on((folder / temporary).string(), first_rename), written);
     EXPECT_NE(std::find(first_rename, log.end(),
                         Call{FailingPosixCalls::kRename, (folder / name).string()}),
               log.end());
@@ -194,7 +216,11 @@ TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
   ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
   for (const auto& [name, bytes] : counting->Survivors()) {
-    if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) continue;
+    // The journal, like the kept copies it names, may come back: the next
+    // run removes them.
+    if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix) ||
+        name.starts_with("bigindex.journal"))
+      continue;
     EXPECT_EQ(bytes, after.at(name).bytes) << name << " lost after a completed run";
   }
 
@@ -218,7 +244,8 @@ TEST(DurabilityTest, APowerCutWhileFilesArePutBackLeavesEveryIndexFileWhole) {
   RecordingProgress progress;
   ASSERT_EQ(RunWith(std::make_shared<PosixCalls>(), clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
-  for (const int failing_rename : {2, 3}) {
+  // After the journal's rename: the second index file's, and the third's.
+  for (const int failing_rename : {3, 4}) {
     const TempFolder counted;
     Populate(counted);
     const auto counting =
@@ -246,17 +273,19 @@ TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
     int failures;  // it and the renames after it
     std::string sentence;
   };
+  // The first rename is the journal's, once it records what was made.
   const Case cases[] = {
-      {1, 1,
+      {1, 1, "Cannot replace FOLDER/bigindex.journal: Input/output error."},
+      {2, 1,
        "Cannot replace FOLDER/zdata_01.bh: Input/output error; no index file had been replaced "
        "yet, so nothing was changed."},
-      {2, 1,
+      {3, 1,
        "Cannot replace FOLDER/zdata_07.bh: Input/output error; the index files replaced before "
        "it were put back (zdata_01.bh), so nothing was changed."},
-      {3, 1,
+      {4, 1,
        "Cannot replace FOLDER/fifa.fat: Input/output error; the index files replaced before it "
        "were put back (zdata_01.bh, zdata_07.bh), so nothing was changed."},
-      {2, 2,
+      {3, 2,
        "Cannot replace FOLDER/zdata_07.bh: Input/output error, and putting back the files "
        "replaced before it failed too (Cannot replace FOLDER/zdata_01.bh: Input/output error); "
        "these are new: zdata_01.bh; these are as they were: zdata_07.bh, fifa.fat. Run bigindex "
@@ -282,7 +311,9 @@ TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
       EXPECT_EQ(actual, before);
     }
     for (const auto& [name, entry] : actual) {
-      EXPECT_FALSE(name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) << name;
+      EXPECT_FALSE(name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix) ||
+                   name.starts_with("bigindex.journal"))
+          << name;
     }
   }
 }
@@ -316,10 +347,13 @@ TEST(FailedRenameTest, WithoutHardLinksTheOldFilesAreCopied) {
   std::filesystem::remove(folder / "fifa.fat.bigindex-old");
 }
 
-bool HoldsRunFiles(const FolderSnapshot& folder) {
-  return std::ranges::any_of(folder, [](const auto& entry) {
-    return entry.first.ends_with(kKeptSuffix) || entry.first.ends_with(".bigindex-tmp");
-  });
+// The nth call of that kind that calls made.
+FailingPosixCalls::Call NthCall(const FailingPosixCalls& calls, FailingPosixCalls::Kind kind,
+                                int n) {
+  for (const FailingPosixCalls::Call& call : calls.Log()) {
+    if (call.kind == kind && --n == 0) return call;
+  }
+  return {};
 }
 
 // Without hard links every old file is copied, so a full disk may strike while
@@ -330,8 +364,6 @@ TEST(NoHardLinksTest, AFullDiskAtAnyWriteLeavesTheFolderAsItWas) {
   const TempFolder clean;
   Populate(clean);
   const FolderSnapshot before = Snapshot(clean.path());
-  FolderSnapshot before_without_leftover = before;
-  before_without_leftover.erase("zdata_07.bh.bigindex-tmp");
   const auto counting = NewCalls(true);
   counting->RefuseLinks();
   RecordingProgress progress;
@@ -361,13 +393,20 @@ TEST(NoHardLinksTest, AFullDiskAtAnyWriteLeavesTheFolderAsItWas) {
         continue;
       }
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(failed.failure.code, MessageCode::cannot_write) << failed.error;
-      EXPECT_NE(failed.error.find("No space left on device; if the disk is full, free some space"),
+      // The folder's flushes before the renames, which make the journal
+      // sure to stay, say what they are.
+      const bool folders = NthCall(*counting, kind, n).path == clean.path().string();
+      EXPECT_EQ(failed.failure.code,
+                folders ? MessageCode::cannot_flush_folder : MessageCode::cannot_write)
+          << failed.error;
+      EXPECT_NE(failed.error.find(folders ? "No space left on device."
+                                          : "No space left on device; if the disk is full, free "
+                                            "some space"),
                 std::string::npos)
           << failed.error;
       const FolderSnapshot actual = Snapshot(folder.path());
-      EXPECT_TRUE(actual == before || actual == before_without_leftover) << failed.error;
-      EXPECT_FALSE(HoldsRunFiles(actual)) << failed.error;
+      // The user's file at a temporary's name included, and no run's file.
+      EXPECT_EQ(actual, before) << failed.error;
     }
   }
 }

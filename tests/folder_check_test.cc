@@ -6,6 +6,7 @@
 #include "report/check_report.h"
 #include "run/data_folder.h"
 #include "run/index_images.h"
+#include "run/journal.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
 
@@ -48,6 +49,31 @@ TEST_F(FolderCheckTest, IndexFilesARunMayNotReplaceAreStillCompared) {
   EXPECT_EQ(CheckLines(check),
             (Lines{"zdata_03.bh: up to date", "zdata_12.bh: up to date", "fifa.fat: up to date",
                    "note: zdata_50.bh has no archive zdata_50.big beside it"}));
+  EXPECT_TRUE(check.up_to_date);
+  ExpectNothingChanged();
+}
+
+// A stopped run's files, as its journal names them, and a file of the
+// user's at a name of that kind that the journal does not name; both are
+// notes, in the lines and in the JSON, and nothing is removed.
+TEST_F(FolderCheckTest, AStoppedRunsFilesAndTheUsersAreTold) {
+  files_.files["/data/fifa.fat.bigindex-tmp"] = {1};
+  files_.files["/data/zdata_03.bh.bigindex-old"] = {2};
+  const Leftover leftover = {Leftover::Kind::kTemporary, "fifa.fat.bigindex-tmp", "fifa.fat", 40,
+                             std::nullopt};
+  const std::string journal = JournalText(std::span(&leftover, 1));
+  files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
+  const FolderCheck check = CheckFolder(files_, kFolder);
+  const Lines lines = CheckLines(check);
+  EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+            (Lines{"note: fifa.fat.bigindex-tmp was left by a run of bigindex that was stopped; "
+                   "the next run removes it",
+                   "note: zdata_03.bh.bigindex-old was not made by bigindex, though its name "
+                   "looks so; no run removes or uses it"}));
+  EXPECT_EQ(CheckJson(check)["notes"],
+            nlohmann::ordered_json::parse(
+                R"([{"kind": "run_leftover", "file": "fifa.fat.bigindex-tmp"},
+                    {"kind": "users_file_at_run_name", "file": "zdata_03.bh.bigindex-old"}])"));
   EXPECT_TRUE(check.up_to_date);
   ExpectNothingChanged();
 }

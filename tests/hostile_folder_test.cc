@@ -430,6 +430,7 @@ class ChangingArchives final : public FileSystem {
     return disk_->Spellings(folder, names);
   }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
+  std::optional<FileIdentity> Identify(const Path& path) override { return disk_->Identify(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
   std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {
     return disk_->HoldFolder(folder);

@@ -30,6 +30,7 @@ constexpr int kArchives = 40;
 constexpr std::string_view kArchiveSuffix = ".big";
 constexpr std::string_view kTemporarySuffix = ".bigindex-tmp";
 constexpr std::string_view kKeptSuffix = ".bigindex-old";
+constexpr std::string_view kJournalName = "bigindex.journal";
 
 void MakeLargeArchives(const TempFolder& folder) {
   const ProgramResult made = testing::RunCommand(
@@ -100,9 +101,11 @@ TEST(KilledRunTest, EveryIndexFileIsWholeAfterAKillAndTheNextRunRepairs) {
                  std::to_string(delay.count()) + " us");
     const ProgramResult killed = RunBigindexIn(folder.path(), delay);
     FolderSnapshot after_kill = Snapshot(folder.path(), kArchiveSuffix);
-    // A copy of an old file kept while the set was replaced holds its old bytes.
+    // A copy of an old file kept while the set was replaced holds its old
+    // bytes; the run's journal names what it made.
     std::erase_if(after_kill, [&](const auto& item) {
       const std::string& name = item.first;
+      if (name.starts_with(kJournalName)) return true;
       if (!name.ends_with(kKeptSuffix)) return false;
       const auto old_file = old_files.find(name.substr(0, name.size() - kKeptSuffix.size()));
       EXPECT_TRUE(old_file != old_files.end() && old_file->second.bytes == item.second.bytes)

@@ -68,7 +68,7 @@ TEST(RetryingFileSystemTest, APassingFaultOnAnyCallOfAnyChangeIsOvercome) {
 TEST(RetryingFileSystemTest, AFaultThatDoesNotPassEndsTheRunAfterTheBoundedWaits) {
   MemoryFileSystem files = SampleFolder();
   const auto before = files.files;
-  files.FailAfter(Operation::kRename, 0, Fault::kPassing, 1000);
+  files.FailAfter(Operation::kRename, 1, Fault::kPassing, 1000);  // after the journal's
   const Outcome outcome = RunWithRetries(files);
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.error, "Cannot use " + DisplayPath(BhPath(kFolder, 3)) +
@@ -79,7 +79,7 @@ TEST(RetryingFileSystemTest, AFaultThatDoesNotPassEndsTheRunAfterTheBoundedWaits
                                            milliseconds(640)};
   // The rename, then the removal of each temporary file left, all held.
   EXPECT_EQ(std::vector<milliseconds>(outcome.waits.begin(), outcome.waits.begin() + 7), waits);
-  EXPECT_EQ(files.Calls(Operation::kRename), RetryingFileSystem::kAttempts);
+  EXPECT_EQ(files.Calls(Operation::kRename), 1 + RetryingFileSystem::kAttempts);
   EXPECT_EQ(files.files, before);
 }
 

@@ -12,6 +12,7 @@
 #include "display/message_box_text.h"
 #include "run/data_folder.h"
 #include "run/exit_status.h"
+#include "run/journal.h"
 #include "run/replace_files.h"
 #include "support/archive_builder.h"
 #include "support/memory_file_system.h"
@@ -101,17 +102,71 @@ class RunTest : public ::testing::Test {
   RecordingProgress progress_;
 };
 
-// One listing finds the archives and a killed run's leftovers alike: its
-// temporary file goes, its kept copy goes back where its file is missing.
-TEST_F(RunTest, OneListingOfTheFolderFindsTheLeftoversToo) {
-  files_.files[TemporaryPath(BhPath(kFolder, 12))] = {1};
+// A stopped run's leftovers, as its journal names them: its temporary file
+// goes, its kept copy goes back where its file is missing, under the name
+// the folder gives that file; a file of the user's at such a name stays,
+// and the run makes its own beside it under the next free name.
+TEST_F(RunTest, AStoppedRunsJournalAloneSaysWhatItLeft) {
+  files_.files["/data/zdata_12.bh.bigindex-tmp"] = {1};
+  files_.files["/data/Fifa.Fat.Bigindex-Old"] = {2};  // the user's
   files_.files.erase(BhPath(kFolder, 3));
-  files_.files[KeptPath(BhPath(kFolder, 3))] = {9, 9, 9};
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(files_.Calls(Operation::kList), 1);
-  EXPECT_FALSE(files_.files.contains(TemporaryPath(BhPath(kFolder, 12))));
-  EXPECT_FALSE(files_.files.contains(KeptPath(BhPath(kFolder, 3))));
-  EXPECT_NE(files_.files.at(BhPath(kFolder, 3)), (std::vector<uint8_t>{9, 9, 9}));
+  files_.files["/data/zdata_03.bh.bigindex-old"] = {9, 9, 9};
+  const Leftover leftovers[] = {
+      {Leftover::Kind::kTemporary, "zdata_12.bh.bigindex-tmp", "zdata_12.bh", 32, std::nullopt},
+      {Leftover::Kind::kKeptCopy, "zdata_03.bh.bigindex-old", "ZDATA_03.BH", 3, std::nullopt},
+  };
+  const std::string journal = JournalText(leftovers);
+  files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
+  files_.FailAfter(Operation::kWrite, 1);  // the first temporary
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(progress_.error,
+            "Cannot use " + DisplayPath(TemporaryPath(BhPath(kFolder, 3))) + ": injected fault.");
+  EXPECT_FALSE(files_.files.contains("/data/zdata_12.bh.bigindex-tmp"));
+  EXPECT_FALSE(files_.files.contains("/data/zdata_03.bh.bigindex-old"));
+  EXPECT_EQ(files_.files.at(BhPath(kFolder, 3)), (std::vector<uint8_t>{9, 9, 9}));
+  EXPECT_FALSE(files_.files.contains(JournalPath(kFolder)));
+
+  EXPECT_EQ(Run(), 0) << progress_.error;
+  EXPECT_EQ(files_.files.at("/data/Fifa.Fat.Bigindex-Old"), std::vector<uint8_t>{2});
+  EXPECT_EQ(files_.files.size(), 6u);  // the archives, the index files and the user's file
+}
+
+// Only what matches the journal is the run's: a file longer than its
+// temporary was to be came later, as did one other than the file recorded,
+// and a journal cut short names nothing.
+TEST_F(RunTest, WhatTheJournalDoesNotRecogniseIsLeftAlone) {
+  const std::filesystem::path there = "/data/fifa.fat.bigindex-tmp";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;        // at the temporary's name
+    std::optional<FileIdentity> made;  // as the journal recorded it
+    bool cut_short;
+  };
+  files_.files[there] = {9};
+  const Case cases[] = {
+      {"longer than planned", {1, 2, 3}, std::nullopt, false},
+      {"not the file made", {1}, files_.Identify(there), false},
+      {"journal cut short", {1}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.files[there] = c.bytes;
+    const Leftover temporary = {Leftover::Kind::kTemporary, there.filename(), "fifa.fat", 2,
+                                c.made};
+    std::string journal = JournalText(std::span(&temporary, 1));
+    if (c.cut_short) journal.resize(journal.size() - 2);
+    files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
+    EXPECT_EQ(Run(), 0) << progress_.error;
+    EXPECT_EQ(files_.files.at(there), c.bytes);
+    EXPECT_FALSE(files_.files.contains(JournalPath(kFolder)));
+  }
+  // What the journal recorded, as it was made, is the run's.
+  const Leftover made = {Leftover::Kind::kTemporary, there.filename(), "fifa.fat", 2,
+                         files_.Identify(there)};
+  const std::string journal = JournalText(std::span(&made, 1));
+  files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
+  EXPECT_EQ(Run(), 0) << progress_.error;
+  EXPECT_FALSE(files_.files.contains(there));
 }
 
 TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {
@@ -151,7 +206,7 @@ TEST_F(RunTest, InUseTargetIsReported) {
 
 TEST_F(RunTest, FailedTemporaryWriteLeavesTheFolderAsItWas) {
   const auto before = files_.files;
-  files_.FailAfter(Operation::kWrite, 2);  // the third image: fifa.fat
+  files_.FailAfter(Operation::kWrite, 3);  // after the journal, the third image: fifa.fat
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(files_.files, before);
   EXPECT_EQ(progress_.completion, "");
@@ -159,7 +214,7 @@ TEST_F(RunTest, FailedTemporaryWriteLeavesTheFolderAsItWas) {
 
 TEST_F(RunTest, FailedRenamePutsBackWhatWasReplaced) {
   const auto before = files_.files;
-  files_.FailAfter(Operation::kRename, 1);  // zdata_12.bh
+  files_.FailAfter(Operation::kRename, 2);  // after the journal's, zdata_12.bh
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(progress_.error, "Cannot use " + DisplayPath(BhPath(kFolder, 12)) +
                                  ": injected fault; the index files replaced before it were put "
@@ -191,27 +246,6 @@ TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
             DisplayPath(kFolder) +
                 " holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
                 "the game may read either; remove one of them, then run bigindex again.");
-}
-
-// A killed run's copy of an old file: removed where its file is there, put
-// back where it is missing, before anything else is written.
-TEST_F(RunTest, KeptCopiesOfAKilledRunAreRemovedOrPutBack) {
-  files_.files["/data/zdata_03.bh.bigindex-old"] = {1};
-  files_.files.erase(FatPath(kFolder));
-  files_.files["/data/fifa.fat.bigindex-old"] = {7};
-  files_.FailAfter(Operation::kWrite, 0);
-  EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(files_.files[BhPath(kFolder, 3)], (std::vector<uint8_t>{9, 9, 9}));
-  EXPECT_EQ(files_.files[FatPath(kFolder)], (std::vector<uint8_t>{7}));
-  EXPECT_EQ(files_.files.size(), 4u);
-}
-
-TEST_F(RunTest, LeftoverTemporariesOfAKilledRunAreRemoved) {
-  files_.files["/data/zdata_40.bh.bigindex-tmp"] = {1};
-  files_.files["/data/fifa.fat.bigindex-tmp"] = {1};
-  EXPECT_EQ(Run(), 0);
-  EXPECT_FALSE(files_.files.contains("/data/zdata_40.bh.bigindex-tmp"));
-  EXPECT_FALSE(files_.files.contains("/data/fifa.fat.bigindex-tmp"));
 }
 
 TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {
@@ -273,7 +307,7 @@ TEST_F(RunTest, AFailureAfterTheRenamesIsAWarningOfARunThatSucceeded) {
 TEST_F(RunTest, TheOutcomeHoldsWhatTheRunDidAndItsWarnings) {
   const std::filesystem::path store = "/store/data";
   files_.files[FatPath(store)] = {1};
-  files_.FailAfter(Operation::kSyncFolder, 0);
+  files_.FailAfter(Operation::kSyncFolder, 2);  // after the journal's two, the renames' flush
   const RunOutcome outcome = StartRun(
       files_, [&] { return RunPlace{.folder = kFolder, .virtual_store = store}; }, progress_);
   EXPECT_EQ(outcome.status, 0);

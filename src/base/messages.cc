@@ -259,6 +259,8 @@ namespace {
     "every index file is new, but a kept copy of an old one could not be removed",                 \
     "{reason}; every index file is new and complete, and the next run removes this copy of the "   \
     "old one.")                                                                                    \
+  M(journal_left, kWarning, "every index file is new, but the run's journal could not be removed", \
+    "{reason}; every index file is new and complete, and the next run removes this journal.")      \
   M(completion_not_written, kWarning,                                                              \
     "every index file is new, but the completion message could not be written",                    \
     "The completion message cannot be written to the standard output ({reason}); every index "     \
@@ -271,6 +273,11 @@ namespace {
     "{file} has no archive {archive} beside it")                                                   \
   M(folder_at_archive_name, kNote, "a folder stands at an archive's name and is skipped",          \
     "{archive} is a folder, not an archive, so it is skipped")                                     \
+  M(run_leftover, kNote, "a file that a stopped run left; the next run removes it",                \
+    "{file} was left by a run of bigindex that was stopped; the next run removes it")              \
+  M(users_file_at_run_name, kNote,                                                                 \
+    "a file that bigindex did not make bears the name of one of its own; it is left alone",        \
+    "{file} was not made by bigindex, though its name looks so; no run removes or uses it")        \
   M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
     "{file}: {state}")                                                                             \
   M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \

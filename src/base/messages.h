@@ -101,10 +101,13 @@ enum class MessageKind {
   C(caption_unavailable)                 \
   C(stopped_after_the_renames)           \
   C(old_copy_left)                       \
+  C(journal_left)                        \
   C(completion_not_written)              \
   C(failed_after_the_renames)            \
   C(index_file_without_archive)          \
   C(folder_at_archive_name)              \
+  C(run_leftover)                        \
+  C(users_file_at_run_name)              \
   C(virtual_store_copy)                  \
   C(shared_name)                         \
   C(shared_hash)                         \

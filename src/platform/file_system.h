@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ enum class PathKind {
   kFolder,        // a folder
   kDanglingLink,  // a link whose target is missing (a drive not plugged in)
   kOther,         // a FIFO, a device or a socket
+};
+
+// What tells a file from another that later takes its name: its device and
+// its number there (the volume's serial number and the file's ID on
+// Windows), its length and its modification time, in the system's units.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // What stands at the path of an index file that a run is about to replace.
@@ -117,6 +129,11 @@ class FileSystem {
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) = 0;
 
   virtual TargetState InspectTarget(const std::filesystem::path& path) = 0;
+
+  // The identity of the regular file at path, or of the link that stands
+  // there (not followed: a link kept beside an index file is itself); nothing
+  // for anything else (nothing, a folder, a device).
+  virtual std::optional<FileIdentity> Identify(const std::filesystem::path& path) = 0;
 
   virtual FolderAccess InspectFolder(const std::filesystem::path& folder) = 0;
 

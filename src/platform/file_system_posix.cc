@@ -250,6 +250,17 @@ class PosixFileSystem final : public FileSystem {
     return TargetState::kWritable;
   }
 
+  std::optional<FileIdentity> Identify(const std::filesystem::path& path) override {
+    struct stat info;
+    if (calls_->Lstat(path.c_str(), &info) != 0) {
+      if (IsMissing(errno)) return std::nullopt;
+      ThrowSystemError(MessageCode::cannot_examine, path, errno);
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return std::nullopt;
+    return FileIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
+                        int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  }
+
   FolderAccess InspectFolder(const std::filesystem::path& folder) override {
     if (calls_->Access(folder.c_str(), W_OK | X_OK) != 0) {
       if (errno == EROFS) return FolderAccess::kReadOnlyDisk;

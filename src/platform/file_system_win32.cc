@@ -366,6 +366,23 @@ class Win32FileSystem final : public FileSystem {
     return IsOnDisk(*calls_, handle.get(), path) ? PathKind::kFile : PathKind::kOther;
   }
 
+  std::optional<FileIdentity> Identify(const std::filesystem::path& path) override {
+    ScopedHandle handle(OpenForLooking(path));
+    if (!handle.valid()) {
+      const DWORD error = ::GetLastError();
+      if (IsMissing(error)) return std::nullopt;
+      ThrowSystemError(MessageCode::cannot_examine, path, error);
+    }
+    const FileStamp stamp = StampOf(handle.get(), path);
+    if (stamp.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ||
+        ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+      return std::nullopt;
+    }
+    return FileIdentity{
+        stamp.volume, stamp.index, stamp.size,
+        (int64_t(stamp.written.dwHighDateTime) << 32) | stamp.written.dwLowDateTime};
+  }
+
   TargetState InspectTarget(const std::filesystem::path& path) override {
     const DWORD attributes = calls_->GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -39,6 +39,10 @@ TargetState RetryingFileSystem::InspectTarget(const std::filesystem::path& path)
   return files_.InspectTarget(path);
 }
 
+std::optional<FileIdentity> RetryingFileSystem::Identify(const std::filesystem::path& path) {
+  return files_.Identify(path);
+}
+
 FolderAccess RetryingFileSystem::InspectFolder(const std::filesystem::path& folder) {
   return files_.InspectFolder(folder);
 }

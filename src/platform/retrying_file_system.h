@@ -32,6 +32,7 @@ class RetryingFileSystem final : public FileSystem {
   std::vector<std::vector<std::filesystem::path>> Spellings(
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
+  std::optional<FileIdentity> Identify(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override;

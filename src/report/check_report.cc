@@ -124,6 +124,17 @@ Json ShadowJson(MessageCode code, const ShadowCopy& copy) {
   return note;
 }
 
+// A file beside the index files: a stopped run's, or the user's.
+Message LeftoverNote(MessageCode code, const std::filesystem::path& name) {
+  return {code, {.file = DisplayPath(name)}};
+}
+
+Json LeftoverJson(MessageCode code, const std::filesystem::path& name) {
+  Json note = Kind(code);
+  note["file"] = DisplayPath(name);
+  return note;
+}
+
 std::string PlacesText(const std::vector<EntryPlace>& places, const FolderNames& names) {
   std::string text;
   for (const EntryPlace& place : places) {
@@ -218,7 +229,25 @@ constexpr NoteKind kNoteKinds[] = {
        for (const int slot : check.lone_bh_slots)
          notes.push_back(LoneBhJson(code, slot, check.names));
      }},
-    {MessageCode::shared_name, 4,
+    {MessageCode::run_leftover, 3,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const Leftover& leftover : check.leftovers.runs)
+         lines.push_back(Note(LeftoverNote(code, leftover.name)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const Leftover& leftover : check.leftovers.runs)
+         notes.push_back(LeftoverJson(code, leftover.name));
+     }},
+    {MessageCode::users_file_at_run_name, 4,
+     [](MessageCode code, const FolderCheck& check, Lines& lines) {
+       for (const std::filesystem::path& name : check.leftovers.users)
+         lines.push_back(Note(LeftoverNote(code, name)));
+     },
+     [](MessageCode code, const FolderCheck& check, Json& notes) {
+       for (const std::filesystem::path& name : check.leftovers.users)
+         notes.push_back(LeftoverJson(code, name));
+     }},
+    {MessageCode::shared_name, 6,
      [](MessageCode code, const FolderCheck& check, Lines& lines) {
        for (const NamedEntries& named : check.clashes.shared_names)
          lines.push_back(Note(SharedNameNote(code, named, check.names)));
@@ -227,7 +256,7 @@ constexpr NoteKind kNoteKinds[] = {
        for (const NamedEntries& named : check.clashes.shared_names)
          notes.push_back(SharedNameJson(code, named, check.names));
      }},
-    {MessageCode::shared_hash, 5,
+    {MessageCode::shared_hash, 7,
      [](MessageCode code, const FolderCheck& check, Lines& lines) {
        for (const SharedHash& shared : check.clashes.shared_hashes)
          lines.push_back(Note(SharedHashNote(code, shared, check.names)));
@@ -237,7 +266,7 @@ constexpr NoteKind kNoteKinds[] = {
          notes.push_back(SharedHashJson(code, shared, check.names));
      }},
     // The cure follows the copies, in the lines alone.
-    {MessageCode::virtual_store_copy, 3,
+    {MessageCode::virtual_store_copy, 5,
      [](MessageCode code, const FolderCheck& check, Lines& lines) {
        for (const ShadowCopy& copy : check.shadows) lines.push_back(Note(ShadowNote(code, copy)));
        if (!check.shadows.empty()) lines.push_back(Note({MessageCode::virtual_store_cure, {}}));

@@ -1,7 +1,6 @@
 #include "report/folder_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "run/data_folder.h"
@@ -63,12 +62,6 @@ std::vector<int> LoneBhSlots(FileSystem& files, const FoundArchives& found) {
   return slots;
 }
 
-// ASCII letters in lower case: the index files' names are ASCII.
-std::string LowerCase(std::string name) {
-  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
 // A copy of an index file is compared with the image it shadows; a copy of an
 // archive is only named, since the game would read it whole.
 void CheckShadows(FileSystem& files, const std::filesystem::path& store,
@@ -101,6 +94,7 @@ FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
   check.folder_slots = reading.found.folder_slots;
   check.lone_bh_slots = LoneBhSlots(files, reading.found);
   check.clashes = FindNameClashes(catalogue);
+  check.leftovers = FindLeftovers(files, check.names);
   if (virtual_store) CheckShadows(files, *virtual_store, reading.rebuild.images, check);
   return check;
 }

@@ -38,6 +38,7 @@ struct FolderCheck {
   std::vector<int> lone_bh_slots;  // the .bh files without their archive
   std::vector<ShadowCopy> shadows;
   NameClashes clashes;
+  LeftoverFindings leftovers;  // a stopped run's, as its journal names them, and the user's
 };
 
 // Reads the archives of folder exactly as a run does and compares each index

@@ -1,6 +1,8 @@
 #include "run/data_folder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "archive/big_reader.h"
 #include "base/error.h"
@@ -70,7 +72,22 @@ std::vector<std::filesystem::path> LeftoverNames(
   return names;
 }
 
+// The index file that target names, case aside, if it names one.
+const FolderFile* IndexFileNamed(const FolderNames& names, const std::filesystem::path& target) {
+  const std::string wanted = LowerCase(target.string());
+  if (wanted == LowerCase(names.fat.name.string())) return &names.fat;
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (wanted == LowerCase(names.bh_files[slot].name.string())) return &names.bh_files[slot];
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string LowerCase(std::string name) {
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
 
 bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
   const FolderNames names = FindFolderNames(files, folder);
@@ -147,18 +164,39 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
   return found;
 }
 
-void ClearLeftovers(FileSystem& files, const FolderNames& names) {
-  for (const std::filesystem::path& temporary : names.temporaries)
-    files.RemoveLeftover(names.folder / temporary);
-  for (const std::filesystem::path& kept : names.kept_copies) {
-    // The copy's name is its file's, as spelled then, and a suffix.
-    const std::filesystem::path original = (names.folder / kept).replace_extension();
-    if (files.InspectTarget(original) == TargetState::kMissing) {
-      files.Rename(names.folder / kept, original);
-    } else {
-      files.RemoveLeftover(names.folder / kept);
+LeftoverFindings FindLeftovers(FileSystem& files, const FolderNames& names) {
+  LeftoverFindings found;
+  std::vector<std::filesystem::path> candidates = names.temporaries;
+  candidates.insert(candidates.end(), names.kept_copies.begin(), names.kept_copies.end());
+  for (Leftover& leftover : ReadJournal(files, names.folder)) {
+    if (IsRunsOwn(files, names.folder, leftover)) {
+      found.runs.push_back(std::move(leftover));
+    } else if (files.Examine(names.folder / leftover.name) != PathKind::kMissing) {
+      candidates.push_back(leftover.name);
     }
   }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  for (const std::filesystem::path& name : candidates) {
+    const bool runs = std::ranges::any_of(
+        found.runs, [&](const Leftover& leftover) { return leftover.name == name; });
+    if (!runs) found.users.push_back(name);
+  }
+  return found;
+}
+
+void ClearLeftovers(FileSystem& files, const FolderNames& names) {
+  for (const Leftover& leftover : FindLeftovers(files, names).runs) {
+    const std::filesystem::path path = names.folder / leftover.name;
+    const FolderFile* index = IndexFileNamed(names, leftover.target);
+    // Its file under the folder's own spelling, never the copy's.
+    if (leftover.kind == Leftover::Kind::kKeptCopy && index && !index->listed) {
+      files.Rename(path, names.folder / index->name);
+    } else {
+      files.RemoveLeftover(path);
+    }
+  }
+  RemoveJournal(files, names.folder);
 }
 
 }  // namespace bigindex

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "catalogue/slot_names.h"
 #include "platform/file_system.h"
+#include "run/journal.h"
 
 namespace bigindex {
 
@@ -35,8 +36,9 @@ struct FolderNames {
   std::vector<FolderFile> archives;  // by slot; slot 0 is never listed
   std::vector<FolderFile> bh_files;  // by slot
   FolderFile fat;
-  // What a killed run may have left beside the index files, as listed: its
-  // temporary files and its kept copies of old ones.
+  // What stands at the usual names of a run's temporary files and kept
+  // copies, as listed: a stopped run's, if its journal says so, else the
+  // user's.
   std::vector<std::filesystem::path> temporaries;
   std::vector<std::filesystem::path> kept_copies;
 
@@ -47,8 +49,11 @@ struct FolderNames {
   std::string ArchiveName(int slot) const;
 };
 
-// Lists folder once and finds its files' names, a killed run's leftovers
-// among them. Throws Error, before anything
+// ASCII letters in lower case: the names of the folder's files are ASCII.
+std::string LowerCase(std::string name);
+
+// Lists folder once and finds its files' names, and what stands at the
+// usual names of a run's own files beside them. Throws Error, before anything
 // changes, when two of its entries differ only in case and name one slot's
 // archive, one index file or fifa.fat: which of them the game opens is not
 // for bigindex to guess.
@@ -88,10 +93,22 @@ struct FoundArchives {
 // hold more entries than fifa.fat can index.
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder);
 
-// Clears what a killed run left behind: removes its temporary files, and each
-// kept copy of an old index file, or puts the copy back where its file is
-// missing. REQUIRES: the folder is held, and was so when names were listed,
-// so that none of them is another run's.
+// What stands at the names that a run gives the files it makes beside the
+// index files: those a stopped run's journal names and that are still as it
+// left them, and whatever else bears such a name, which is the user's.
+struct LeftoverFindings {
+  std::vector<Leftover> runs;
+  std::vector<std::filesystem::path> users;  // file names, as spelled on disk
+};
+
+LeftoverFindings FindLeftovers(FileSystem& files, const FolderNames& names);
+
+// Clears what a stopped run left behind, as its journal names it, and then
+// the journal: removes its temporary files, and each kept copy of an old
+// index file, or puts the copy back where its file is missing, under the
+// name the folder gives that file. A user's file is never touched.
+// REQUIRES: the folder is held, and was so when names were listed, so that
+// none of them is another run's.
 void ClearLeftovers(FileSystem& files, const FolderNames& names);
 
 }  // namespace bigindex

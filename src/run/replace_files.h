@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/messages.h"
@@ -19,16 +20,30 @@ struct IndexImage {
   IndexKind kind = IndexKind::kBh;
 };
 
-// The name of the temporary file that stands beside target while it is written.
+inline constexpr std::string_view kTemporarySuffix = ".bigindex-tmp";
+inline constexpr std::string_view kKeptSuffix = ".bigindex-old";
+
+// The nth name of a file beside target with suffix: fifa.fat.bigindex-tmp,
+// then fifa.fat.2.bigindex-tmp, and so on.
+std::filesystem::path BesidePath(const std::filesystem::path& target, std::string_view suffix,
+                                 int n = 1);
+
+// The usual name of the temporary file that stands beside target while it
+// is written.
 std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 
-// The name of the copy of target's old file, kept while the set is replaced.
+// The usual name of the copy of target's old file, kept while the set is
+// replaced.
 std::filesystem::path KeptPath(const std::filesystem::path& target);
 
 // Replaces every target with its image, each file atomically: all images go
 // to temporary files in the folder first, flushed to the disk, and each old
 // file is kept beside itself (a hard link, where the disk has them); only then
 // is each temporary renamed over its target, and the held folder flushed.
+// Each of those files takes the first of its names that nothing in the
+// folder bears, case aside, and is named in the run's journal (journal.h)
+// before it is made; the journal goes last. REQUIRES: every target lies in
+// one folder, the held one.
 //
 // A failure or a request to stop before the renames leaves the folder as it
 // was. A rename that fails puts the files already replaced back, so the folder

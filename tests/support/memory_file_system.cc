@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <string>
 
 #include "base/error.h"
 
@@ -115,6 +117,14 @@ TargetState MemoryFileSystem::InspectTarget(const std::filesystem::path& path) {
   if (read_only.contains(path)) return TargetState::kReadOnly;
   if (in_use.contains(path)) return TargetState::kInUse;
   return TargetState::kWritable;
+}
+
+// A file's bytes stand for its number: a copy is the same file here.
+std::optional<FileIdentity> MemoryFileSystem::Identify(const std::filesystem::path& path) {
+  const auto found = files.find(path);
+  if (found == files.end()) return std::nullopt;
+  const std::string bytes(found->second.begin(), found->second.end());
+  return FileIdentity{0, std::hash<std::string>()(bytes), bytes.size(), 0};
 }
 
 std::unique_ptr<RandomAccessFile> MemoryFileSystem::OpenForRead(const std::filesystem::path& path) {
