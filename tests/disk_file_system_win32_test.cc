@@ -141,7 +141,11 @@ TEST_F(Win32FileSystemTest, TheNextRunRemovesAReadOnlyCopyItLeft) {
   const std::filesystem::path copy = folder_ / "fifa.fat.bigindex-old";
   ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
   testing::RecordingProgress progress;
-  EXPECT_EQ(StartRun(*files_, folder_.path(), progress).status, 0) << progress.error;
+  EXPECT_EQ(StartRun(
+                *files_, [&] { return RunPlace{.folder = folder_.path()}; }, progress)
+                .status,
+            0)
+      << progress.error;
   EXPECT_FALSE(folder_.Has("fifa.fat.bigindex-old"));
   EXPECT_TRUE(progress.warnings.empty());
 }

@@ -58,7 +58,9 @@ std::shared_ptr<FailingWin32Calls> NewCalls(const TempFolder& folder, bool copie
 
 int RunWith(std::shared_ptr<Win32Calls> calls, const TempFolder& folder, Progress& progress) {
   const std::unique_ptr<FileSystem> files = NewWin32FileSystem(std::move(calls));
-  return StartRun(*files, folder.path(), progress).status;
+  return StartRun(
+             *files, [&] { return RunPlace{.folder = folder.path()}; }, progress)
+      .status;
 }
 
 bool HoldsRunFiles(const FolderSnapshot& folder) {

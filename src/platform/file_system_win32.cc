@@ -367,15 +367,15 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::optional<FileIdentity> Identify(const std::filesystem::path& path) override {
-    ScopedHandle handle(OpenForLooking(path));
+    ScopedHandle handle(*calls_, OpenForLooking(*calls_, path));
     if (!handle.valid()) {
       const DWORD error = ::GetLastError();
       if (IsMissing(error)) return std::nullopt;
       ThrowSystemError(MessageCode::cannot_examine, path, error);
     }
-    const FileStamp stamp = StampOf(handle.get(), path);
+    const FileStamp stamp = StampOf(*calls_, handle.get(), path);
     if (stamp.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ||
-        ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        !IsOnDisk(*calls_, handle.get(), path)) {
       return std::nullopt;
     }
     return FileIdentity{
