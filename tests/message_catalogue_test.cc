@@ -85,6 +85,7 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
     for (std::string placeholder : Placeholders(Render({code, {}}))) {
       if (placeholder.starts_with(kQuotedFieldPrefix))
         placeholder.erase(0, kQuotedFieldPrefix.size());
+      if (placeholder == kPathField) continue;
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
     }
   }
@@ -141,6 +142,10 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
         {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
        "Cannot write /d/fifa.fat: Too big; if the disk is full, free some space, then run bigindex "
        "again."},
+      // A code any path may meet names whichever of archive, file and folder is set.
+      {{MessageCode::cannot_open, {.archive = "/d/zdata_01.big", .reason = "No"}},
+       "Cannot open /d/zdata_01.big: No."},
+      {{MessageCode::cannot_examine, {.folder = "/d", .reason = "No"}}, "Cannot examine /d: No."},
   };
   for (const Case& c : cases) EXPECT_EQ(Render(c.message), c.sentence);
 }

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
                     },
                     "cannot_examine",
-                    R"({"file": "FOLDER/zdata_03.big", "system_error": )" + std::to_string(ELOOP) +
+                    R"({"archive": "FOLDER/zdata_03.big", "system_error": )" + std::to_string(ELOOP) +
                         R"(, "reason": ")" + std::strerror(ELOOP) + R"("})"},
         FailureCase{"more entries than fifa.fat can index", ElevenHugeArchives, "table_too_large",
                     R"({"count": 184549376, "limit": 2147483647, "size": 2214594124})"},

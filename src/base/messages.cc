@@ -68,7 +68,7 @@ namespace {
   M(archive_in_use, kError,                                                                        \
     "another program holds an archive (or, for --check, an index file) open so that it cannot "    \
     "be read: close it, then retry",                                                               \
-    "{file} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
+    "{path} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
     "read; close that program and run bigindex again.")                                            \
   M(table_too_large, kError, "the archives together hold more entries than fifa.fat can index",    \
     "The archives hold too many files together for fifa.fat; remove a mod. (fifa.fat would be "    \
@@ -145,7 +145,7 @@ namespace {
     "{needed}, but the file has {size} bytes.)")                                                   \
   /* The system refused: {reason} is its own text, {system_error} its number. */                   \
   M(cannot_examine, kError, "the system cannot say what stands at a path",                         \
-    "Cannot examine {file}: {reason}.")                                                            \
+    "Cannot examine {path}: {reason}.")                                                            \
   M(cannot_list_folder, kError, "the folder cannot be listed", "Cannot list {folder}: {reason}.")  \
   M(cannot_open_folder, kError, "the folder cannot be opened",                                     \
     "Cannot open the folder {folder}: {reason}.")                                                  \
@@ -153,16 +153,16 @@ namespace {
     "Cannot lock the folder {folder}: {reason}.")                                                  \
   M(cannot_flush_folder, kError, "the folder's renames cannot be made durable",                    \
     "Cannot save the changes in {folder} to the disk: {reason}.")                                  \
-  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {file}: {reason}.")   \
+  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {path}: {reason}.")   \
   M(cannot_open_for_writing, kError,                                                               \
     "an index file cannot be opened to see if it may be replaced",                                 \
     "Cannot open for writing {file}: {reason}.")                                                   \
-  M(cannot_read, kError, "a file cannot be read", "Cannot read {file}: {reason}.")                 \
+  M(cannot_read, kError, "a file cannot be read", "Cannot read {path}: {reason}.")                 \
   M(file_shrank_while_read, kError, "a file became shorter while it was read",                     \
-    "{file} became shorter while it was being read; wait until the program writing it has "        \
+    "{path} became shorter while it was being read; wait until the program writing it has "        \
     "finished, then run bigindex again.")                                                          \
   M(file_not_regular, kError, "what was opened is not a regular file",                             \
-    "Cannot read {file}: it is not a regular file.")                                               \
+    "Cannot read {path}: it is not a regular file.")                                               \
   M(cannot_create, kError, "a new index file cannot be created",                                   \
     "Cannot create {file}: {reason}.")                                                             \
   M(cannot_write, kError, "a new index file cannot be written (a full disk, say)",                 \
@@ -181,7 +181,7 @@ namespace {
     "There is not enough memory for the archives of this folder; close other programs, then "      \
     "run bigindex again.")                                                                         \
   M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
-    "Cannot use {file}: {reason}.")                                                                \
+    "Cannot use {path}: {reason}.")                                                                \
   M(internal_failure, kError, "a failure bigindex did not foresee",                                \
     "Something unforeseen went wrong: {reason}; please report it to bigindex's authors.")          \
   M(neither_folder_is_a_data_folder, kError,                                                       \
@@ -198,8 +198,8 @@ namespace {
     "it there, or give that folder after bigindex (bigindex FOLDER).")                             \
   M(names_differ_only_in_case, kError,                                                             \
     "two files of the folder have names that differ only in case",                                 \
-    "{folder} holds both {file} and {name}, names that differ only in case, so the game may read " \
-    "either; remove one of them, then run bigindex again.")                                        \
+    "{folder} holds files whose names differ only in case ({files}), so the game may read any "    \
+    "of them; keep one, remove the others, then run bigindex again.")                              \
   M(folder_dialog_unavailable, kError, "the folder dialog could not be shown",                     \
     "The folder dialog cannot be shown ({reason}); put bigindex.exe in the game's data folder "    \
     "and double-click it there, or give that folder after bigindex.exe.")                          \
@@ -293,6 +293,12 @@ const CodeEntry& EntryOf(MessageCode code) { return kCodes[size_t(code)]; }
 // The text of the field called name as a sentence puts it (see FillIn), or
 // nothing when the message has none.
 std::optional<std::string> FieldText(const MessageFields& fields, std::string_view name) {
+  if (name == kPathField) {
+    for (const std::string_view field : {"archive", "file", "folder"}) {
+      if (std::optional<std::string> text = FieldText(fields, field)) return text;
+    }
+    return std::nullopt;
+  }
   const bool quoted = name.starts_with(kQuotedFieldPrefix);
   if (quoted) name.remove_prefix(kQuotedFieldPrefix.size());
   std::optional<std::string> found;

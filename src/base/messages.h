@@ -125,7 +125,7 @@ struct MessageFields {
   std::string archive{};              // an archive, as the sentence names it (in notes, its name)
   std::optional<uint64_t> entry{};    // an entry's number in its archive, from 1
   std::optional<uint64_t> byte{};     // a byte position in the file, from 0
-  std::string file{};                 // any other file, as the sentence names it
+  std::string file{};                 // an index file or any other file but an archive
   std::string folder{};               // a folder, as the sentence names it
   std::string other_folder{};         // a second folder given
   std::string option{};               // an option given
@@ -135,8 +135,10 @@ struct MessageFields {
   std::optional<uint64_t> needed{};   // bytes, or the byte position, needed
   std::optional<uint64_t> size{};     // a file's size in bytes
   std::optional<uint64_t> missing{};  // bytes missing
-  std::vector<std::string> files{};   // names of files
-  // Notes' text, as their lines write it.
+  std::vector<std::string> files{};   // names or paths of files, as the sentence names them
+  // Notes' text, as their lines write it: an entry's name, its name hash,
+  // a VirtualStore copy's verdict, the entries bearing a name, the names
+  // sharing a hash.
   std::string name{};
   std::string hash{};
   std::string state{};
@@ -178,7 +180,10 @@ std::string_view English(MessageCode code);
 // does: text from outside the program made safe for a terminal
 // (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
 // shell (ShellQuoted). A field the message lacks stays as its {name}.
+// {path}, in the sentences of codes that any path may meet, is the one of
+// archive, file and folder that the message names.
 inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
+inline constexpr std::string_view kPathField = "path";
 std::string FillIn(std::string_view pattern, const MessageFields& fields);
 
 // Calls visit(name, value) for each field that is set, in the order of
