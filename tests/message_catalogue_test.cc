@@ -40,7 +40,7 @@ Names FieldNames() {
   all.name = all.hash = all.state = all.entries = all.names = all.reason = all.seconds = "x";
   all.entry = all.byte = all.count = all.value = all.limit = all.needed = all.size = all.missing =
       all.system_error = all.total = 1;
-  all.files = {"x"};
+  all.files = all.unchanged_files = {"x"};
   Names names;
   ForEachField(all, [&](std::string_view name, const auto&) { names.insert(std::string(name)); });
   return names;
@@ -85,7 +85,9 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
     for (std::string placeholder : Placeholders(Render({code, {}}))) {
       if (placeholder.starts_with(kQuotedFieldPrefix))
         placeholder.erase(0, kQuotedFieldPrefix.size());
-      if (placeholder == kPathField) continue;
+      if (placeholder == kPathField || placeholder == kCauseField ||
+          placeholder == kOtherCausesField)
+        continue;
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
     }
   }
@@ -95,12 +97,14 @@ TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
   const nlohmann::json run = Schema("run");
   const nlohmann::json check = Schema("check");
   const nlohmann::json list = Schema("list");
+  Names fields = FieldNames();
+  fields.insert("causes");
   for (const nlohmann::json* schema : {&run, &check, &list}) {
     EXPECT_EQ(Enum((*schema)["$defs"]["error_code"]["enum"]), Codes(MessageKind::kError));
-    EXPECT_EQ(PropertyNames((*schema)["$defs"]["fields"]), FieldNames());
+    EXPECT_EQ(PropertyNames((*schema)["$defs"]["fields"]), fields);
   }
   EXPECT_EQ(Enum(run["$defs"]["warning_code"]["enum"]), Codes(MessageKind::kWarning));
-  Names warning_members = FieldNames();
+  Names warning_members = fields;
   warning_members.insert({"code", "text"});
   EXPECT_EQ(PropertyNames(run["$defs"]["warning"]), warning_members);
   // Both warnings of an archive cut short are one kind of note.

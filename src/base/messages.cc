@@ -208,15 +208,16 @@ namespace {
     "The run was stopped before it replaced any index file, so nothing was changed.")              \
   M(replace_failed_nothing_replaced, kError,                                                       \
     "a rename failed before any index file was replaced; nothing changed",                         \
-    "{reason}; no index file had been replaced yet, so nothing was changed.")                      \
+    "{cause}; no index file had been replaced yet, so nothing was changed.")                       \
   M(replace_failed_put_back, kError,                                                               \
     "a rename failed; the index files replaced before it were put back",                           \
-    "{reason}; the index files replaced before it were put back ({files}), so nothing was "        \
+    "{cause}; the index files replaced before it were put back ({files}), so nothing was "         \
     "changed.")                                                                                    \
   M(replace_failed_not_put_back, kError,                                                           \
     "a rename failed, and putting back the files replaced before it failed too",                   \
-    "{reason}, and putting back the files replaced before it failed too ({state}); these are "     \
-    "new: {files}; these are as they were: {names}. Run bigindex again once the cause is gone.")   \
+    "{cause}, and putting back the files replaced before it failed too ({other_causes}); these "   \
+    "are new: {files}; these are as they were: {unchanged_files}. Run bigindex again once the "    \
+    "cause is gone.")                                                                              \
   M(cannot_keep_copy, kError,                                                                      \
     "an old index file could not be kept beside itself before the renames",                        \
     "Cannot keep a copy of {file}: {reason}.")                                                     \
@@ -247,7 +248,7 @@ namespace {
     "every index file is new.")                                                                    \
   M(old_copy_left, kWarning,                                                                       \
     "every index file is new, but a kept copy of an old one could not be removed",                 \
-    "{reason}; every index file is new and complete, and the next run removes this copy of the "   \
+    "{cause}; every index file is new and complete, and the next run removes this copy of the "    \
     "old one.")                                                                                    \
   M(completion_not_written, kWarning,                                                              \
     "every index file is new, but the completion message could not be written",                    \
@@ -255,7 +256,7 @@ namespace {
     "file is new.")                                                                                \
   M(failed_after_the_renames, kWarning,                                                            \
     "every index file is new, but a look at the folder after the renames failed",                  \
-    "{reason}; every index file is new and complete all the same.")                                \
+    "{cause}; every index file is new and complete all the same.")                                 \
   /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
   M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
     "{file} has no archive {archive} beside it")                                                   \
@@ -318,6 +319,28 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
   return found;
 }
 
+// pattern with each {name} replaced by text_of(name). A field the message
+// lacks stays as its {name}, which the tests that pin each sentence would
+// show.
+template <class TextOf>
+std::string FillInWith(std::string_view pattern, const TextOf& text_of) {
+  std::string text;
+  size_t at = 0;
+  while (at < pattern.size()) {
+    const size_t open = pattern.find('{', at);
+    const size_t close = pattern.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+      text += pattern.substr(at);
+      break;
+    }
+    text += pattern.substr(at, open - at);
+    const std::optional<std::string> value = text_of(pattern.substr(open + 1, close - open - 1));
+    text += value ? *value : std::string(pattern.substr(open, close - open + 1));
+    at = close + 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string_view CodeName(MessageCode code) { return EntryOf(code).name; }
@@ -334,27 +357,34 @@ std::vector<MessageCode> AllMessageCodes() {
 
 std::string_view English(MessageCode code) { return EntryOf(code).english; }
 
-std::string Render(const Message& message) { return FillIn(English(message.code), message.fields); }
+std::string Render(const Message& message) {
+  return FillIn(English(message.code), message, &Render);
+}
 
-// A field the message lacks stays as its {name}, which the tests that pin
-// each sentence would show.
-std::string FillIn(std::string_view english, const MessageFields& fields) {
-  std::string text;
-  size_t at = 0;
-  while (at < english.size()) {
-    const size_t open = english.find('{', at);
-    const size_t close = english.find('}', open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-      text += english.substr(at);
-      break;
-    }
-    text += english.substr(at, open - at);
-    const std::string_view name = english.substr(open + 1, close - open - 1);
-    const std::optional<std::string> value = FieldText(fields, name);
-    text += value ? *value : std::string(english.substr(open, close - open + 1));
-    at = close + 1;
-  }
-  return text;
+std::string AsReason(std::string sentence) {
+  if (sentence.ends_with('.')) sentence.pop_back();
+  return sentence;
+}
+
+std::string FillIn(std::string_view pattern, const MessageFields& fields) {
+  return FillInWith(pattern, [&](std::string_view name) { return FieldText(fields, name); });
+}
+
+std::string FillIn(std::string_view pattern, const Message& message,
+                   std::string (*sentence_of)(const Message&)) {
+  const auto reasons = [&](size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i)
+      text += (text.empty() ? "" : "; ") + AsReason(sentence_of(message.causes[i]));
+    return text;
+  };
+  const size_t count = message.causes.size();
+  return FillInWith(pattern, [&](std::string_view name) -> std::optional<std::string> {
+    if (name == kCauseField) return count > 0 ? std::optional(reasons(0, 1)) : std::nullopt;
+    if (name == kOtherCausesField)
+      return count > 1 ? std::optional(reasons(1, count)) : std::nullopt;
+    return FieldText(message.fields, name);
+  });
 }
 
 }  // namespace bigindex

@@ -136,6 +136,7 @@ struct MessageFields {
   std::optional<uint64_t> size{};     // a file's size in bytes
   std::optional<uint64_t> missing{};  // bytes missing
   std::vector<std::string> files{};   // names or paths of files, as the sentence names them
+  std::vector<std::string> unchanged_files{};  // names of files left as they were
   // Notes' text, as their lines write it: an entry's name, its name hash,
   // a VirtualStore copy's verdict, the entries bearing a name, the names
   // sharing a hash.
@@ -151,15 +152,17 @@ struct MessageFields {
   // count's whole.
   std::string seconds{};
   std::optional<uint64_t> total{};
-  // For people only, never for programs: the reason in the player's language
-  // where there is one (else empty), as the system gives it or as another
-  // message's sentence.
+  // For people only, never for programs: the system's reason in the
+  // player's language where it has one (else empty).
   std::string local_reason{};
 };
 
 struct Message {
   MessageCode code = MessageCode::internal_failure;
   MessageFields fields;
+  // The failures that caused this one, in the order its sentence names them
+  // ({cause}, then {other_causes}); each may have causes of its own.
+  std::vector<Message> causes{};
 };
 
 std::string_view CodeName(MessageCode code);
@@ -170,8 +173,11 @@ std::string_view Meaning(MessageCode code);
 std::vector<MessageCode> AllMessageCodes();
 
 // The sentence in English: files named in it, numbers in decimal, a list of
-// names separated by ", ".
+// names separated by ", ", and its causes' sentences in it.
 std::string Render(const Message& message);
+
+// A sentence standing in another: without its full stop.
+std::string AsReason(std::string sentence);
 
 // The English of a code, with its {field}s unfilled.
 std::string_view English(MessageCode code);
@@ -184,7 +190,15 @@ std::string_view English(MessageCode code);
 // archive, file and folder that the message names.
 inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
 inline constexpr std::string_view kPathField = "path";
+inline constexpr std::string_view kCauseField = "cause";
+inline constexpr std::string_view kOtherCausesField = "other_causes";
 std::string FillIn(std::string_view pattern, const MessageFields& fields);
+
+// The same for a message, whose {cause} is the sentence of its first cause
+// and {other_causes} those of the others, separated by "; ": each as
+// sentence_of writes it, as a reason (AsReason).
+std::string FillIn(std::string_view pattern, const Message& message,
+                   std::string (*sentence_of)(const Message&));
 
 // Calls visit(name, value) for each field that is set, in the order of
 // MessageFields; value is a std::string, a uint64_t or a
@@ -211,6 +225,7 @@ void ForEachField(const MessageFields& f, Visit&& visit) {
   number("size", f.size);
   number("missing", f.missing);
   if (!f.files.empty()) visit(std::string_view("files"), f.files);
+  if (!f.unchanged_files.empty()) visit(std::string_view("unchanged_files"), f.unchanged_files);
   text("name", f.name);
   text("hash", f.hash);
   text("state", f.state);

@@ -129,7 +129,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   try {
     summary.virtual_store_copies = ShadowWarning(files, virtual_store);
   } catch (const Error& error) {
-    warn(BecauseOf(MessageCode::failed_after_the_renames, error.message()));
+    warn({MessageCode::failed_after_the_renames, {}, {error.message()}});
   }
   progress.ShowCompletion(summary);
 }
