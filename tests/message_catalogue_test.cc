@@ -81,8 +81,7 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
     EXPECT_TRUE(IsSnakeCase(name)) << name;
     EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     EXPECT_FALSE(Meaning(code).empty()) << name;
-    // A field the message lacks is left as {name}: each placeholder shows.
-    for (std::string placeholder : Placeholders(Render({code, {}}))) {
+    for (std::string placeholder : Placeholders(std::string(English(code)))) {
       if (placeholder.starts_with(kQuotedFieldPrefix))
         placeholder.erase(0, kQuotedFieldPrefix.size());
       if (placeholder == kPathField || placeholder == kCauseField ||
@@ -91,6 +90,23 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
     }
   }
+}
+
+// A message without a field its sentence names is a fault of the place that
+// made it, which MissingFields tells; the sentence still shows no braces.
+TEST(MessageCatalogueTest, AFieldMissingIsToldAndWrittenInWords) {
+  for (const MessageCode code : AllMessageCodes()) {
+    const std::string name(CodeName(code));
+    const std::vector<std::string> missing = MissingFields({code, {}});
+    EXPECT_EQ(Names(missing.begin(), missing.end()), Placeholders(std::string(English(code))))
+        << name;
+    EXPECT_EQ(Render({code, {}}).find('{'), std::string::npos) << name;
+  }
+  const Message lacking_cause{MessageCode::old_copy_left, {}, {{MessageCode::cannot_remove, {}}}};
+  EXPECT_EQ(MissingFields(lacking_cause), (std::vector<std::string>{"file", "reason"}));
+  EXPECT_EQ(Render({MessageCode::two_folders, {.folder = "a"}}),
+            "Only one folder may be given, but a and other folder were; if that is one folder "
+            "whose name has spaces, put quotes around it: \"a other folder\".");
 }
 
 TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {

@@ -1,5 +1,6 @@
 #include "base/messages.h"
 
+#include <algorithm>
 #include <iterator>
 #include <type_traits>
 
@@ -319,26 +320,63 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
   return found;
 }
 
-// pattern with each {name} replaced by text_of(name). A field the message
-// lacks stays as its {name}, which the tests that pin each sentence would
-// show.
-template <class TextOf>
-std::string FillInWith(std::string_view pattern, const TextOf& text_of) {
-  std::string text;
+// A field's name as words: "other folder" for {other_folder}.
+std::string InWords(std::string_view name) {
+  if (name.starts_with(kQuotedFieldPrefix)) name.remove_prefix(kQuotedFieldPrefix.size());
+  std::string words(name);
+  std::ranges::replace(words, '_', ' ');
+  return words;
+}
+
+// Calls visit(name, text) for each {name} of pattern and the text between
+// them (name empty), in order.
+template <class Visit>
+void ForEachPart(std::string_view pattern, const Visit& visit) {
   size_t at = 0;
   while (at < pattern.size()) {
     const size_t open = pattern.find('{', at);
     const size_t close = pattern.find('}', open);
     if (open == std::string_view::npos || close == std::string_view::npos) {
-      text += pattern.substr(at);
-      break;
+      visit(std::string_view(), pattern.substr(at));
+      return;
     }
-    text += pattern.substr(at, open - at);
-    const std::optional<std::string> value = text_of(pattern.substr(open + 1, close - open - 1));
-    text += value ? *value : std::string(pattern.substr(open, close - open + 1));
+    visit(std::string_view(), pattern.substr(at, open - at));
+    visit(pattern.substr(open + 1, close - open - 1), std::string_view());
     at = close + 1;
   }
+}
+
+// pattern with each {name} replaced by text_of(name), or by the name in
+// words where the message lacks it (see MissingFields).
+template <class TextOf>
+std::string FillInWith(std::string_view pattern, const TextOf& text_of) {
+  std::string text;
+  ForEachPart(pattern, [&](std::string_view name, std::string_view between) {
+    if (name.empty()) {
+      text += between;
+    } else {
+      const std::optional<std::string> value = text_of(name);
+      text += value ? *value : InWords(name);
+    }
+  });
   return text;
+}
+
+// The text of {name} in message's sentence: a field, or its causes'
+// sentences as sentence_of writes them.
+std::optional<std::string> MessageText(const Message& message, std::string_view name,
+                                       std::string (*sentence_of)(const Message&)) {
+  const auto reasons = [&](size_t from) {
+    std::string text;
+    for (size_t i = from; i < message.causes.size(); ++i)
+      text += (text.empty() ? "" : "; ") + AsReason(sentence_of(message.causes[i]));
+    return text;
+  };
+  const size_t count = message.causes.size();
+  if (name == kCauseField)
+    return count > 0 ? std::optional(AsReason(sentence_of(message.causes[0]))) : std::nullopt;
+  if (name == kOtherCausesField) return count > 1 ? std::optional(reasons(1)) : std::nullopt;
+  return FieldText(message.fields, name);
 }
 
 }  // namespace
@@ -372,19 +410,19 @@ std::string FillIn(std::string_view pattern, const MessageFields& fields) {
 
 std::string FillIn(std::string_view pattern, const Message& message,
                    std::string (*sentence_of)(const Message&)) {
-  const auto reasons = [&](size_t from, size_t to) {
-    std::string text;
-    for (size_t i = from; i < to; ++i)
-      text += (text.empty() ? "" : "; ") + AsReason(sentence_of(message.causes[i]));
-    return text;
-  };
-  const size_t count = message.causes.size();
-  return FillInWith(pattern, [&](std::string_view name) -> std::optional<std::string> {
-    if (name == kCauseField) return count > 0 ? std::optional(reasons(0, 1)) : std::nullopt;
-    if (name == kOtherCausesField)
-      return count > 1 ? std::optional(reasons(1, count)) : std::nullopt;
-    return FieldText(message.fields, name);
+  return FillInWith(pattern,
+                    [&](std::string_view name) { return MessageText(message, name, sentence_of); });
+}
+
+std::vector<std::string> MissingFields(const Message& message) {
+  std::vector<std::string> missing;
+  ForEachPart(English(message.code), [&](std::string_view name, std::string_view) {
+    if (!name.empty() && !MessageText(message, name, &Render)) missing.emplace_back(name);
   });
+  for (const Message& cause : message.causes) {
+    for (std::string& name : MissingFields(cause)) missing.push_back(std::move(name));
+  }
+  return missing;
 }
 
 }  // namespace bigindex

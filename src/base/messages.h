@@ -185,7 +185,8 @@ std::string_view English(MessageCode code);
 // pattern with each {name} replaced by the text of that field, as Render
 // does: text from outside the program made safe for a terminal
 // (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
-// shell (ShellQuoted). A field the message lacks stays as its {name}.
+// shell (ShellQuoted). A field the message lacks is written as its name in
+// words ("other folder"), never in braces: see MissingFields.
 // {path}, in the sentences of codes that any path may meet, is the one of
 // archive, file and folder that the message names.
 inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
@@ -199,6 +200,10 @@ std::string FillIn(std::string_view pattern, const MessageFields& fields);
 // sentence_of writes it, as a reason (AsReason).
 std::string FillIn(std::string_view pattern, const Message& message,
                    std::string (*sentence_of)(const Message&));
+
+// The {name}s of message's English sentence, and of its causes', that it
+// has no field or cause for: a fault of the place that made the message.
+std::vector<std::string> MissingFields(const Message& message);
 
 // Calls visit(name, value) for each field that is set, in the order of
 // MessageFields; value is a std::string, a uint64_t or a
