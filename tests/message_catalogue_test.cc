@@ -123,9 +123,10 @@ TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
   Names warning_members = fields;
   warning_members.insert({"code", "text"});
   EXPECT_EQ(PropertyNames(run["$defs"]["warning"]), warning_members);
-  // Both warnings of an archive cut short are one kind of note.
+  // Both warnings of an archive cut short are one kind of note; a folder at
+  // an archive's name is a run's warning and --check's note.
   Names note_kinds = Codes(MessageKind::kNote);
-  note_kinds.insert("archive_cut_short");
+  note_kinds.insert({"archive_cut_short", "folder_at_archive_name"});
   EXPECT_EQ(Enum(check["$defs"]["note_kind"]["enum"]), note_kinds);
 }
 

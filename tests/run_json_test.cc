@@ -87,6 +87,7 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
       ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
   folder.Write("zdata_03.big", testing::Resized(whole, whole.size() - 2));
   folder.Write("zdata_04.big", {1, 2, 3, 4, 5});
+  std::filesystem::create_directory(folder / "zdata_05.big");
   const ProgramResult result = RunJson(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   const json document = Document(result);
@@ -102,6 +103,8 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
                                 " is only 5 bytes long, too short to be an archive, so the game "
                                 "will find nothing in it; copy or download it again, or remove "
                                 "it.";
+  const std::string skipped = (folder / "zdata_05.big").string();
+  const std::string skipped_text = skipped + " is a folder, not an archive, so it is skipped.";
   EXPECT_EQ(
       document["warnings"],
       json({{{"code", "archive_cut_short"},
@@ -111,9 +114,11 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
              {"needed", 4},
              {"missing", 2},
              {"text", cut_text}},
-            {{"code", "archive_too_short"}, {"archive", tiny}, {"size", 5}, {"text", tiny_text}}}));
+            {{"code", "archive_too_short"}, {"archive", tiny}, {"size", 5}, {"text", tiny_text}},
+            {{"code", "folder_at_archive_name"}, {"archive", skipped}, {"text", skipped_text}}}));
   EXPECT_NE(result.err.find("bigindex: warning: " + cut_text + "\n"), std::string::npos);
   EXPECT_NE(result.err.find("bigindex: warning: " + tiny_text + "\n"), std::string::npos);
+  EXPECT_NE(result.err.find("bigindex: warning: " + skipped_text + "\n"), std::string::npos);
 }
 
 // A failure: the folder, the warnings (none here), the sentence of stderr as
@@ -233,8 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
                     },
                     "cannot_examine",
-                    R"({"archive": "FOLDER/zdata_03.big", "system_error": )" + std::to_string(ELOOP) +
-                        R"(, "reason": ")" + std::strerror(ELOOP) + R"("})"},
+                    R"({"archive": "FOLDER/zdata_03.big", "system_error": )" +
+                        std::to_string(ELOOP) + R"(, "reason": ")" + std::strerror(ELOOP) +
+                        R"("})"},
         FailureCase{"more entries than fifa.fat can index", ElevenHugeArchives, "table_too_large",
                     R"({"count": 184549376, "limit": 2147483647, "size": 2214594124})"},
         FailureCase{"folder with no archive and no fifa.fat",
@@ -278,6 +284,41 @@ TEST(RunJsonTest, AFullDiskGivesTheSystemsErrorNumberAndReason) {
   EXPECT_EQ(document["error_fields"], json({{"file", (folder / "fifa.fat.bigindex-tmp").string()},
                                             {"system_error", EFBIG},
                                             {"reason", std::strerror(EFBIG)}}));
+}
+
+// A document that cannot be written: a run's index files are new all the
+// same, so it keeps status 0 and warns; --check and --list wrote nothing
+// else, so for them it is a failure.
+TEST(RunJsonTest, ADocumentThatCannotBeWrittenIsARunsWarningAndAReportsFailure) {
+  struct Case {
+    std::string command;  // the options before the folder
+    std::string stdout_to;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--no-window --json", ">/dev/full", 0,
+       "warning: The JSON document cannot be written to the standard output (" +
+           std::string(std::strerror(ENOSPC)) +
+           "); the exit status still tells how the run ended."},
+      {"--no-window --json", ">&-", 0,
+       "warning: The JSON document cannot be written to the standard output (" +
+           std::string(std::strerror(EBADF)) + "); the exit status still tells how the run ended."},
+      {"--check --json", ">/dev/full", 2,
+       "Cannot write the report to the standard output: " + std::string(std::strerror(ENOSPC))},
+      {"--list --json", ">/dev/full", 2,
+       "Cannot write the report to the standard output: " + std::string(std::strerror(ENOSPC))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.stdout_to);
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    const ProgramResult result = testing::RunCommand(
+        "/bin/sh", {"-c", "exec \"$0\" " + c.command + " \"$1\" " + c.stdout_to,
+                    testing::BigindexExecutable().string(), folder.path().string()});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
 }
 
 // Whatever the command line asked for, a program that asked for JSON gets a

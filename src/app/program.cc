@@ -68,10 +68,13 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
-void WriteDocument(const nlohmann::ordered_json& document) {
+// Writes the document on stdout; returns the system's error number when it
+// could not be written whole (a full disk, a closed stdout), else 0.
+int WriteDocument(const nlohmann::ordered_json& document) {
   const std::string text = JsonText(document) + '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && whole && !std::ferror(stdout)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 // The window, or the terminal when asked for or when there is no display.
@@ -171,7 +174,12 @@ int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams)
         progress.ShowError(failure);
         outcome.failure = failure;
       });
-  if (line.json) WriteDocument(RunJson(folder_name, outcome));
+  // The index files are as the status says whether or not a program reads
+  // of it, so a lost document is a warning.
+  if (line.json) {
+    if (const int error = WriteDocument(RunJson(folder_name, outcome)))
+      progress.ShowWarning({MessageCode::document_not_written, ErrnoFields({}, error)});
+  }
   if (outcome.status == kFailure && StopRequested()) {
     display.reset();
     EndAsRequested();
@@ -186,7 +194,11 @@ void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
   if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
   if (!line.json) return;
   const Command command = CommandOf(line);
-  if (command == kRun) return WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+  // The failure is on stderr and in the status whether or not this is written.
+  if (command == kRun) {
+    WriteDocument(RunJson(std::nullopt, {kFailure, {}, failure}));
+    return;
+  }
   nlohmann::ordered_json document = JsonHeader(std::string(CommandName(command)));
   AddFailure(document, failure);
   WriteDocument(document);
@@ -208,9 +220,10 @@ int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& se
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
   if (line.check)
-    return unseen ? CheckInBox(line, seams)
-                  : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
-                              Check, seams);
+    return unseen
+               ? CheckInBox(line, seams)
+               : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
+                           Check, seams);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;

@@ -255,14 +255,19 @@ namespace {
     "every index file is new, but the completion message could not be written",                    \
     "The completion message cannot be written to the standard output ({reason}); every index "     \
     "file is new.")                                                                                \
+  M(document_not_written, kWarning,                                                                \
+    "the run's JSON document could not be written to the standard output; the status still holds", \
+    "The JSON document cannot be written to the standard output ({reason}); the exit status "      \
+    "still "                                                                                       \
+    "tells how the run ended.")                                                                    \
   M(failed_after_the_renames, kWarning,                                                            \
     "every index file is new, but a look at the folder after the renames failed",                  \
     "{cause}; every index file is new and complete all the same.")                                 \
-  /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
+  M(folder_at_archive_name, kWarning, "a folder stands at an archive's name and is skipped",       \
+    "{archive} is a folder, not an archive, so it is skipped.")                                    \
+  /* --check's notes (archive_cut_short and folder_at_archive_name too, warnings of a run). */     \
   M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
     "{file} has no archive {archive} beside it")                                                   \
-  M(folder_at_archive_name, kNote, "a folder stands at an archive's name and is skipped",          \
-    "{archive} is a folder, not an archive, so it is skipped")                                     \
   M(virtual_store_copy, kNote, "a copy of one of the folder's files in the VirtualStore",          \
     "{file}: {state}")                                                                             \
   M(shared_name, kNote, "more than one entry bears a name", "{name}: {entries}")                   \

@@ -100,9 +100,10 @@ enum class MessageKind {
   C(stopped_after_the_renames)           \
   C(old_copy_left)                       \
   C(completion_not_written)              \
+  C(document_not_written)                \
   C(failed_after_the_renames)            \
-  C(index_file_without_archive)          \
   C(folder_at_archive_name)              \
+  C(index_file_without_archive)          \
   C(virtual_store_copy)                  \
   C(shared_name)                         \
   C(shared_hash)

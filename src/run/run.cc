@@ -110,6 +110,10 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
     warn(std::move(warning));
   }
+  for (const int slot : reading.found.folder_slots) {
+    warn({MessageCode::folder_at_archive_name,
+          {.archive = DisplayPath(reading.found.names.Archive(slot))}});
+  }
   ClearLeftovers(files, reading.found.names);
   for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images, watch))
     warn(std::move(warning));
