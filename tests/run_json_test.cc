@@ -18,6 +18,7 @@
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
+#include "support/document_fields.h"
 #include "support/expected_index.h"
 #include "support/json_schema.h"
 #include "support/run_program.h"
@@ -45,10 +46,12 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 }
 
 // The document on stdout, which holds nothing else, checked against the
-// schema; stderr holds what a run without --json would write.
+// schema and for messages lacking a field they name; stderr holds what a run
+// without --json would write.
 json Document(const ProgramResult& result) {
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   EXPECT_EQ(testing::SchemaViolations(result.out, "run"), "") << result.out;
+  EXPECT_EQ(testing::MissingFieldsIn(result.out), "") << result.out;
   return json::parse(result.out);
 }
 
@@ -345,6 +348,7 @@ TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
     const ProgramResult result = RunBigindex(c.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(testing::SchemaViolations(result.out, c.schema), "") << result.out;
+    EXPECT_EQ(testing::MissingFieldsIn(result.out), "") << result.out;
     const json document = json::parse(result.out);
     EXPECT_EQ(document["command"], c.schema);
     EXPECT_EQ(document["error_code"], c.code);
