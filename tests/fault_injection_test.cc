@@ -12,12 +12,16 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "app/program.h"
+#include "language/language.h"
 #include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/failing_posix_calls.h"
 #include "support/power_cut_posix_calls.h"
 #include "support/recording_progress.h"
+#include "support/scoped.h"
 #include "support/temp_folder.h"
 
 namespace bigindex {
@@ -28,6 +32,7 @@ using testing::FolderSnapshot;
 using testing::PowerCutPosixCalls;
 using testing::RecordingProgress;
 using testing::SampleArchive;
+using testing::ScopedVariable;
 using testing::Snapshot;
 using testing::TempFolder;
 
@@ -58,6 +63,11 @@ std::shared_ptr<FailingPosixCalls> NewCalls(bool refuse_ring) {
   auto calls = std::make_shared<FailingPosixCalls>();
   if (refuse_ring) calls->RefuseRing();
   return calls;
+}
+
+// What failed first: a message's first cause's first cause, and so on.
+const Message& FirstCause(const Message& message) {
+  return message.causes.empty() ? message : FirstCause(message.causes.front());
 }
 
 class FaultInjectionTest : public ::testing::TestWithParam<bool> {};
@@ -111,7 +121,8 @@ TEST_P(FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
                 all_replaced)
           << message;
       EXPECT_NE(coded.code, MessageCode::internal_failure) << message;
-      EXPECT_EQ(coded.fields.system_error, uint64_t(FailingPosixCalls::FailureErrno(kind)))
+      EXPECT_EQ(FirstCause(coded).fields.system_error,
+                uint64_t(FailingPosixCalls::FailureErrno(kind)))
           << message;
 
       FolderSnapshot actual = Snapshot(folder.path());
@@ -316,6 +327,76 @@ TEST(FailedRenameTest, EveryFailedRenameLeavesTheFolderAsItWas) {
           << name;
     }
   }
+}
+
+struct ProgramOutput {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// The whole program over folder, its file services on calls, in locale.
+ProgramOutput RunProgramWith(std::shared_ptr<PosixCalls> calls, const TempFolder& folder,
+                             const char* locale) {
+  const ScopedVariable languages("LANGUAGE", std::nullopt);
+  const ScopedVariable all("LC_ALL", locale);
+  const testing::AtExit english([] { UseLanguage(""); });
+  ProgramSeams seams;
+  seams.new_file_system = [&] { return NewPosixFileSystem(calls); };
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunProgram({"--no-window", "--json", folder.path().string()}, seams);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+// A failed rename whose putting back fails too: the document gives each
+// failure as a cause, with the system's own words as its reason and none of
+// bigindex's; the sentence for a person is made of the causes' sentences, in
+// the player's language throughout.
+TEST(FailedRenameTest, TheCausesOfAFailureAreDataAndSpeakThePlayersLanguage) {
+  const TempFolder folder;
+  Populate(folder);
+  const auto calls = std::make_shared<FailingPosixCalls>();
+  // The journal's rename, then zdata_01.bh's; zdata_07.bh's fails, and so
+  // does putting zdata_01.bh back.
+  calls->FailCall(FailingPosixCalls::kRename, 3, 2);
+  const ProgramOutput english = RunProgramWith(calls, folder, "C");
+  EXPECT_EQ(english.status, 2);
+  const nlohmann::json document = nlohmann::json::parse(english.out);
+  EXPECT_EQ(document["error_code"], "replace_failed_not_put_back");
+  const auto cause = [&](const std::string& file) {
+    return nlohmann::json{{"code", "cannot_replace"},
+                          {"fields",
+                           {{"file", (folder / file).string()},
+                            {"system_error", EIO},
+                            {"reason", std::strerror(EIO)}}}};
+  };
+  EXPECT_EQ(document["error_fields"],
+            (nlohmann::json{{"files", {"zdata_01.bh"}},
+                            {"unchanged_files", {"zdata_07.bh", "fifa.fat"}},
+                            {"causes", {cause("zdata_07.bh"), cause("zdata_01.bh")}}}));
+
+  const TempFolder italian_folder;
+  Populate(italian_folder);
+  const auto italian_calls = std::make_shared<FailingPosixCalls>();
+  italian_calls->FailCall(FailingPosixCalls::kRename, 3, 2);
+  const ProgramOutput italian = RunProgramWith(italian_calls, italian_folder, "it_IT.UTF-8");
+  EXPECT_EQ(italian.status, 2);
+  // Programs get the English sentence whatever the language.
+  std::string english_error = document["error"];
+  const std::string path = folder.path().string();
+  for (size_t at; (at = english_error.find(path)) != std::string::npos;)
+    english_error.replace(at, path.size(), italian_folder.path().string());
+  EXPECT_EQ(nlohmann::json::parse(italian.out)["error"], english_error);
+  EXPECT_NE(italian.err.find("Impossibile sostituire " + (italian_folder / "zdata_07.bh").string()),
+            std::string::npos)
+      << italian.err;
+  EXPECT_NE(
+      italian.err.find("(Impossibile sostituire " + (italian_folder / "zdata_01.bh").string()),
+      std::string::npos)
+      << italian.err;
+  EXPECT_EQ(italian.err.find("Cannot"), std::string::npos) << italian.err;
 }
 
 // A file system without hard links (FAT, exFAT) refuses link(2) with EPERM.

@@ -324,8 +324,10 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
     std::filesystem::create_directory(folder / "zdata_05.big");
     const ProgramResult run = RunBigindexIn(folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "bigindex: warning: " + (folder / "zdata_03.big").string() + " " + c.warning + "\n");
+    EXPECT_EQ(run.err, "bigindex: warning: " + (folder / "zdata_03.big").string() + " " +
+                           c.warning +
+                           "\nbigindex: warning: " + (folder / "zdata_05.big").string() +
+                           " is a folder, not an archive, so it is skipped.\n");
     const auto expected = ExpectedIndexFiles(folder, {1, 3});
     for (const auto& [name, bytes] : expected) EXPECT_EQ(folder.Read(name), bytes) << name;
     EXPECT_FALSE(folder.Has("zdata_05.bh"));

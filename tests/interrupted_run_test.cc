@@ -377,9 +377,9 @@ std::vector<Case> Cases() {
        {},
        2,
        0,
-       "bigindex: FOLDER holds both ZDATA_02.BIG and zdata_02.big, names that differ only in "
-       "case, so the game may read either; remove one of them, then run bigindex again. Nothing "
-       "was changed.\n",
+       "bigindex: FOLDER holds files whose names differ only in case (ZDATA_02.BIG, "
+       "zdata_02.big), so the game may read any of them; keep one, remove the others, then run "
+       "bigindex again. Nothing was changed.\n",
        "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("ZDATA_02.BIG", SampleArchive(9)); }},
@@ -387,9 +387,9 @@ std::vector<Case> Cases() {
        {},
        2,
        0,
-       "bigindex: FOLDER holds both Fifa.Fat and fifa.fat, names that differ only in case, so "
-       "the game may read either; remove one of them, then run bigindex again. Nothing was "
-       "changed.\n",
+       "bigindex: FOLDER holds files whose names differ only in case (Fifa.Fat, fifa.fat), so "
+       "the game may read any of them; keep one, remove the others, then run bigindex again. "
+       "Nothing was changed.\n",
        "",
        Left::kAsItWas,
        [](const TempFolder& f) { f.Write("Fifa.Fat", {1}); }},

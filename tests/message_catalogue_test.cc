@@ -41,7 +41,7 @@ Names FieldNames() {
   all.name = all.hash = all.state = all.entries = all.names = all.reason = all.seconds = "x";
   all.entry = all.byte = all.count = all.value = all.limit = all.needed = all.size = all.missing =
       all.system_error = all.total = 1;
-  all.files = {"x"};
+  all.files = all.unchanged_files = {"x"};
   Names names;
   ForEachField(all, [&](std::string_view name, const auto&) { names.insert(std::string(name)); });
   return names;
@@ -82,26 +82,48 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
     EXPECT_TRUE(IsSnakeCase(name)) << name;
     EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     EXPECT_FALSE(Meaning(code).empty()) << name;
-    // A field the message lacks is left as {name}: each placeholder shows.
-    for (std::string placeholder : Placeholders(Render({code, {}}))) {
+    for (std::string placeholder : Placeholders(std::string(English(code)))) {
       if (placeholder.starts_with(kQuotedFieldPrefix))
         placeholder.erase(0, kQuotedFieldPrefix.size());
+      if (placeholder == kPathField || placeholder == kCauseField ||
+          placeholder == kOtherCausesField)
+        continue;
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
     }
   }
 }
 
+// A message without a field its sentence names is a fault of the place that
+// made it, which MissingFields tells; the sentence still shows no braces.
+TEST(MessageCatalogueTest, AFieldMissingIsToldAndWrittenInWords) {
+  for (const MessageCode code : AllMessageCodes()) {
+    const std::string name(CodeName(code));
+    const std::vector<std::string> missing = MissingFields({code, {}});
+    EXPECT_EQ(Names(missing.begin(), missing.end()), Placeholders(std::string(English(code))))
+        << name;
+    EXPECT_EQ(Render({code, {}}).find('{'), std::string::npos) << name;
+  }
+  const Message lacking_cause{MessageCode::old_copy_left, {}, {{MessageCode::cannot_remove, {}}}};
+  EXPECT_EQ(MissingFields(lacking_cause), (std::vector<std::string>{"file", "reason"}));
+  EXPECT_EQ(Render({MessageCode::two_folders, {.folder = "a"}}),
+            "Only one folder may be given, but a and other folder were; if that is one folder "
+            "whose name has spaces, put quotes around it: \"a other folder\".");
+}
+
 TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
   const nlohmann::json definitions = SchemaDefinitions();
+  Names fields = FieldNames();
+  fields.insert("causes");
   EXPECT_EQ(Enum(definitions["error_code"]["codes"]), Codes(MessageKind::kError));
   EXPECT_EQ(Enum(definitions["warning_code"]["codes"]), Codes(MessageKind::kWarning));
-  EXPECT_EQ(PropertyNames(definitions["fields"]), FieldNames());
+  EXPECT_EQ(PropertyNames(definitions["fields"]), fields);
   // A warning is its fields, its code and its sentence.
   EXPECT_EQ(definitions["warning"]["$ref"], "#/$defs/fields");
   EXPECT_EQ(PropertyNames(definitions["warning"]), (Names{"code", "text"}));
-  // Both warnings of an archive cut short are one kind of note.
+  // Both warnings of an archive cut short are one kind of note; a folder at
+  // an archive's name is a run's warning and --check's note.
   Names note_kinds = Codes(MessageKind::kNote);
-  note_kinds.insert("archive_cut_short");
+  note_kinds.insert({"archive_cut_short", "folder_at_archive_name"});
   EXPECT_EQ(Enum(definitions["note_kind"]["codes"]), note_kinds);
 }
 
@@ -139,6 +161,10 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
         {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
        "Cannot write /d/fifa.fat: Too big; if the disk is full, free some space, then run bigindex "
        "again."},
+      // A code any path may meet names whichever of archive, file and folder is set.
+      {{MessageCode::cannot_open, {.archive = "/d/zdata_01.big", .reason = "No"}},
+       "Cannot open /d/zdata_01.big: No."},
+      {{MessageCode::cannot_examine, {.folder = "/d", .reason = "No"}}, "Cannot examine /d: No."},
   };
   for (const Case& c : cases) EXPECT_EQ(Render(c.message), c.sentence);
 }

@@ -19,6 +19,7 @@
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
+#include "support/document_fields.h"
 #include "support/expected_index.h"
 #include "support/json_schema.h"
 #include "support/run_program.h"
@@ -46,10 +47,12 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 }
 
 // The document on stdout, which holds nothing else, checked against the
-// schema; stderr holds what a run without --json would write.
+// schema and for messages lacking a field they name; stderr holds what a run
+// without --json would write.
 json Document(const ProgramResult& result) {
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   EXPECT_EQ(testing::SchemaViolations(result.out, "run"), "") << result.out;
+  EXPECT_EQ(testing::MissingFieldsIn(result.out), "") << result.out;
   return json::parse(result.out);
 }
 
@@ -120,6 +123,7 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
       ArchiveBuilder().Add("a", {1, 2, 3}).Add("b", {4, 5, 6, 7}).Build();
   folder.Write("zdata_03.big", testing::Resized(whole, whole.size() - 2));
   folder.Write("zdata_04.big", {1, 2, 3, 4, 5});
+  std::filesystem::create_directory(folder / "zdata_05.big");
   const ProgramResult result = RunJson(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   const json document = Document(result);
@@ -135,6 +139,8 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
                                 " is only 5 bytes long, too short to be an archive, so the game "
                                 "will find nothing in it; copy or download it again, or remove "
                                 "it.";
+  const std::string skipped = (folder / "zdata_05.big").string();
+  const std::string skipped_text = skipped + " is a folder, not an archive, so it is skipped.";
   EXPECT_EQ(
       document["warnings"],
       json({{{"code", "archive_cut_short"},
@@ -144,9 +150,11 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
              {"needed", 4},
              {"missing", 2},
              {"text", cut_text}},
-            {{"code", "archive_too_short"}, {"archive", tiny}, {"size", 5}, {"text", tiny_text}}}));
+            {{"code", "archive_too_short"}, {"archive", tiny}, {"size", 5}, {"text", tiny_text}},
+            {{"code", "folder_at_archive_name"}, {"archive", skipped}, {"text", skipped_text}}}));
   EXPECT_NE(result.err.find("bigindex: warning: " + cut_text + "\n"), std::string::npos);
   EXPECT_NE(result.err.find("bigindex: warning: " + tiny_text + "\n"), std::string::npos);
+  EXPECT_NE(result.err.find("bigindex: warning: " + skipped_text + "\n"), std::string::npos);
 }
 
 // A failure: the folder, the warnings (none here), the sentence of stderr as
@@ -266,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_symlink(f / "zdata_03.big", f / "zdata_03.big");
                     },
                     "cannot_examine",
-                    R"({"file": "FOLDER/zdata_03.big", "system_error": )" + std::to_string(ELOOP) +
-                        R"(, "reason": ")" + std::strerror(ELOOP) + R"("})"},
+                    R"({"archive": "FOLDER/zdata_03.big", "system_error": )" +
+                        std::to_string(ELOOP) + R"(, "reason": ")" + std::strerror(ELOOP) +
+                        R"("})"},
         FailureCase{"more entries than fifa.fat can index", ElevenHugeArchives, "table_too_large",
                     R"({"count": 184549376, "limit": 2147483647, "size": 2214594124})"},
         FailureCase{"folder with no archive and no fifa.fat",
@@ -325,6 +334,41 @@ TEST(RunJsonTest, TheVersionIsADocument) {
   EXPECT_EQ(RunBigindex({"--version"}).out, "bigindex " + std::string(ProgramVersion()) + "\n");
 }
 
+// A document that cannot be written: a run's index files are new all the
+// same, so it keeps status 0 and warns; --check and --list wrote nothing
+// else, so for them it is a failure.
+TEST(RunJsonTest, ADocumentThatCannotBeWrittenIsARunsWarningAndAReportsFailure) {
+  struct Case {
+    std::string command;  // the options before the folder
+    std::string stdout_to;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--no-window --json", ">/dev/full", 0,
+       "warning: The JSON document cannot be written to the standard output (" +
+           std::string(std::strerror(ENOSPC)) +
+           "); the exit status still tells how the run ended."},
+      {"--no-window --json", ">&-", 0,
+       "warning: The JSON document cannot be written to the standard output (" +
+           std::string(std::strerror(EBADF)) + "); the exit status still tells how the run ended."},
+      {"--check --json", ">/dev/full", 2,
+       "Cannot write the report to the standard output: " + std::string(std::strerror(ENOSPC))},
+      {"--list --json", ">/dev/full", 2,
+       "Cannot write the report to the standard output: " + std::string(std::strerror(ENOSPC))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.stdout_to);
+    const TempFolder folder;
+    folder.Write("zdata_01.big", SampleArchive(1));
+    const ProgramResult result = testing::RunCommand(
+        "/bin/sh", {"-c", "exec \"$0\" " + c.command + " \"$1\" " + c.stdout_to,
+                    testing::BigindexExecutable().string(), folder.path().string()});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
 // Whatever the command line asked for, a program that asked for JSON gets a
 // document, the command's own, also when the line cannot be parsed.
 TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
@@ -351,6 +395,7 @@ TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
     const ProgramResult result = RunBigindex(c.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(testing::SchemaViolations(result.out, c.schema), "") << result.out;
+    EXPECT_EQ(testing::MissingFieldsIn(result.out), "") << result.out;
     const json document = json::parse(result.out);
     EXPECT_EQ(document["command"], c.schema);
     EXPECT_EQ(document["error_code"], c.code);

@@ -244,8 +244,9 @@ TEST_F(RunTest, NamesInAnotherCaseAreTheFilesOfTheirSlots) {
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(progress_.error,
             DisplayPath(kFolder) +
-                " holds both Zdata_03.BIG and zdata_03.big, names that differ only in case, so "
-                "the game may read either; remove one of them, then run bigindex again.");
+                " holds files whose names differ only in case (Zdata_03.BIG, zdata_03.big), so "
+                "the game may read any of them; keep one, remove the others, then run bigindex "
+                "again.");
 }
 
 TEST_F(RunTest, BrokenArchiveNamesItselfAndChangesNothing) {

@@ -53,7 +53,7 @@ TEST(TerminalSafeTest, SentencesEscapeThePathAndDocumentsKeepIt) {
       Render(message),
       "/g/a\\x1B]0;x\\x07\\xC2\\x9B/fifa.fat is read-only, so it cannot be replaced; make it "
       "writable (chmod u+w $'/g/a\\x1B]0;x\\x07\\xC2\\x9B/fifa.fat'), then run bigindex again.");
-  EXPECT_EQ(JsonText(FieldsJson(message.fields)),
+  EXPECT_EQ(JsonText(FieldsJson(message)),
             R"({"file":"/g/a\u001b]0;x\u0007\u009b/fifa.fat"})");
   const Message listed{MessageCode::virtual_store_copies,
                        {.folder = "/s", .files = {"zdata_01.bh\n", "fifa.fat"}}};

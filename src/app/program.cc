@@ -65,10 +65,13 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
-void WriteDocument(const nlohmann::ordered_json& document) {
+// Writes the document on stdout; returns the system's error number when it
+// could not be written whole (a full disk, a closed stdout), else 0.
+int WriteDocument(const nlohmann::ordered_json& document) {
   const std::string text = JsonText(document) + '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && whole && !std::ferror(stdout)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 // The window, or the terminal when asked for or when there is no display.
@@ -162,7 +165,12 @@ int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams)
         return RunPlace{.folder = *folder, .virtual_store = VirtualStoreFolder(*folder)};
       },
       progress, seams.watch);
-  if (line.json) WriteDocument(RunJson(outcome));
+  // The index files are as the status says whether or not a program reads
+  // of it, so a lost document is a warning.
+  if (line.json) {
+    if (const int error = WriteDocument(RunJson(outcome)))
+      progress.ShowWarning({MessageCode::document_not_written, ErrnoFields({}, error)});
+  }
   if (outcome.status == kFailure && StopRequested()) {
     display.reset();
     EndAsRequested();
@@ -177,7 +185,11 @@ void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
   if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
   if (!line.json) return;
   const Command command = CommandOf(line);
-  if (command == kRun) return WriteDocument(RunJson({kFailure, {}, failure}));
+  // The failure is on stderr and in the status whether or not this is written.
+  if (command == kRun) {
+    WriteDocument(RunJson({kFailure, {}, failure}));
+    return;
+  }
   nlohmann::ordered_json document = JsonHeader(std::string(CommandName(command)));
   AddFailure(document, failure);
   WriteDocument(document);

@@ -1,5 +1,6 @@
 #include "base/messages.h"
 
+#include <algorithm>
 #include <iterator>
 #include <type_traits>
 
@@ -82,7 +83,7 @@ namespace {
   M(archive_in_use, kError,                                                                        \
     "another program holds an archive (or, for --check, an index file) open so that it cannot "    \
     "be read: close it, then retry",                                                               \
-    "{file} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
+    "{path} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
     "read; close that program and run bigindex again.")                                            \
   M(table_too_large, kError, "the archives together hold more entries than fifa.fat can index",    \
     "The archives hold too many files together for fifa.fat; remove a mod. (fifa.fat would be "    \
@@ -159,7 +160,7 @@ namespace {
     "{needed}, but the file has {size} bytes.)")                                                   \
   /* The system refused: {reason} is its own text, {system_error} its number. */                   \
   M(cannot_examine, kError, "the system cannot say what stands at a path",                         \
-    "Cannot examine {file}: {reason}.")                                                            \
+    "Cannot examine {path}: {reason}.")                                                            \
   M(cannot_list_folder, kError, "the folder cannot be listed", "Cannot list {folder}: {reason}.")  \
   M(cannot_open_folder, kError, "the folder cannot be opened",                                     \
     "Cannot open the folder {folder}: {reason}.")                                                  \
@@ -167,16 +168,16 @@ namespace {
     "Cannot lock the folder {folder}: {reason}.")                                                  \
   M(cannot_flush_folder, kError, "the folder's renames cannot be made durable",                    \
     "Cannot save the changes in {folder} to the disk: {reason}.")                                  \
-  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {file}: {reason}.")   \
+  M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {path}: {reason}.")   \
   M(cannot_open_for_writing, kError,                                                               \
     "an index file cannot be opened to see if it may be replaced",                                 \
     "Cannot open for writing {file}: {reason}.")                                                   \
-  M(cannot_read, kError, "a file cannot be read", "Cannot read {file}: {reason}.")                 \
+  M(cannot_read, kError, "a file cannot be read", "Cannot read {path}: {reason}.")                 \
   M(file_shrank_while_read, kError, "a file became shorter while it was read",                     \
-    "{file} became shorter while it was being read; wait until the program writing it has "        \
+    "{path} became shorter while it was being read; wait until the program writing it has "        \
     "finished, then run bigindex again.")                                                          \
   M(file_not_regular, kError, "what was opened is not a regular file",                             \
-    "Cannot read {file}: it is not a regular file.")                                               \
+    "Cannot read {path}: it is not a regular file.")                                               \
   M(cannot_create, kError, "a new index file cannot be created",                                   \
     "Cannot create {file}: {reason}.")                                                             \
   M(cannot_write, kError, "a new index file cannot be written (a full disk, say)",                 \
@@ -195,7 +196,7 @@ namespace {
     "There is not enough memory for the archives of this folder; close other programs, then "      \
     "run bigindex again.")                                                                         \
   M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
-    "Cannot use {file}: {reason}.")                                                                \
+    "Cannot use {path}: {reason}.")                                                                \
   M(internal_failure, kError, "a failure bigindex did not foresee",                                \
     "Something unforeseen went wrong: {reason}; please report it to bigindex's authors.")          \
   M(neither_folder_is_a_data_folder, kError,                                                       \
@@ -212,8 +213,8 @@ namespace {
     "it there, or give that folder after bigindex (bigindex FOLDER).")                             \
   M(names_differ_only_in_case, kError,                                                             \
     "two files of the folder have names that differ only in case",                                 \
-    "{folder} holds both {file} and {name}, names that differ only in case, so the game may read " \
-    "either; remove one of them, then run bigindex again.")                                        \
+    "{folder} holds files whose names differ only in case ({files}), so the game may read any "    \
+    "of them; keep one, remove the others, then run bigindex again.")                              \
   M(folder_dialog_unavailable, kError, "the folder dialog could not be shown",                     \
     "The folder dialog cannot be shown ({reason}); put bigindex.exe in the game's data folder "    \
     "and double-click it there, or give that folder after bigindex.exe.")                          \
@@ -222,15 +223,16 @@ namespace {
     "The run was stopped before it replaced any index file, so nothing was changed.")              \
   M(replace_failed_nothing_replaced, kError,                                                       \
     "a rename failed before any index file was replaced; nothing changed",                         \
-    "{reason}; no index file had been replaced yet, so nothing was changed.")                      \
+    "{cause}; no index file had been replaced yet, so nothing was changed.")                       \
   M(replace_failed_put_back, kError,                                                               \
     "a rename failed; the index files replaced before it were put back",                           \
-    "{reason}; the index files replaced before it were put back ({files}), so nothing was "        \
+    "{cause}; the index files replaced before it were put back ({files}), so nothing was "         \
     "changed.")                                                                                    \
   M(replace_failed_not_put_back, kError,                                                           \
     "a rename failed, and putting back the files replaced before it failed too",                   \
-    "{reason}, and putting back the files replaced before it failed too ({state}); these are "     \
-    "new: {files}; these are as they were: {names}. Run bigindex again once the cause is gone.")   \
+    "{cause}, and putting back the files replaced before it failed too ({other_causes}); these "   \
+    "are new: {files}; these are as they were: {unchanged_files}. Run bigindex again once the "    \
+    "cause is gone.")                                                                              \
   M(cannot_keep_copy, kError,                                                                      \
     "an old index file could not be kept beside itself before the renames",                        \
     "Cannot keep a copy of {file}: {reason}.")                                                     \
@@ -257,22 +259,27 @@ namespace {
     "every index file is new.")                                                                    \
   M(old_copy_left, kWarning,                                                                       \
     "every index file is new, but a kept copy of an old one could not be removed",                 \
-    "{reason}; every index file is new and complete, and the next run removes this copy of the "   \
+    "{cause}; every index file is new and complete, and the next run removes this copy of the "    \
     "old one.")                                                                                    \
   M(journal_left, kWarning, "every index file is new, but the run's journal could not be removed", \
-    "{reason}; every index file is new and complete, and the next run removes this journal.")      \
+    "{cause}; every index file is new and complete, and the next run removes this journal.")      \
   M(completion_not_written, kWarning,                                                              \
     "every index file is new, but the completion message could not be written",                    \
     "The completion message cannot be written to the standard output ({reason}); every index "     \
     "file is new.")                                                                                \
+  M(document_not_written, kWarning,                                                                \
+    "the run's JSON document could not be written to the standard output; the status still holds", \
+    "The JSON document cannot be written to the standard output ({reason}); the exit status "      \
+    "still "                                                                                       \
+    "tells how the run ended.")                                                                    \
   M(failed_after_the_renames, kWarning,                                                            \
     "every index file is new, but a look at the folder after the renames failed",                  \
-    "{reason}; every index file is new and complete all the same.")                                \
-  /* --check's notes (archive_cut_short too, for both warnings of a cut archive). */               \
+    "{cause}; every index file is new and complete all the same.")                                 \
+  M(folder_at_archive_name, kWarning, "a folder stands at an archive's name and is skipped",       \
+    "{archive} is a folder, not an archive, so it is skipped.")                                    \
+  /* --check's notes (archive_cut_short and folder_at_archive_name too, warnings of a run). */     \
   M(index_file_without_archive, kNote, "a .bh file whose archive is not there",                    \
     "{file} has no archive {archive} beside it")                                                   \
-  M(folder_at_archive_name, kNote, "a folder stands at an archive's name and is skipped",          \
-    "{archive} is a folder, not an archive, so it is skipped")                                     \
   M(run_leftover, kNote, "a file that a stopped run left; the next run removes it",                \
     "{file} was left by a run of bigindex that was stopped; the next run removes it")              \
   M(users_file_at_run_name, kNote,                                                                 \
@@ -317,6 +324,12 @@ const CodeEntry& EntryOf(MessageCode code) { return kCodes[size_t(code)]; }
 // The text of the field called name as a sentence puts it (see FillIn), or
 // nothing when the message has none.
 std::optional<std::string> FieldText(const MessageFields& fields, std::string_view name) {
+  if (name == kPathField) {
+    for (const std::string_view field : {"archive", "file", "folder"}) {
+      if (std::optional<std::string> text = FieldText(fields, field)) return text;
+    }
+    return std::nullopt;
+  }
   const bool quoted = name.starts_with(kQuotedFieldPrefix);
   if (quoted) name.remove_prefix(kQuotedFieldPrefix.size());
   std::optional<std::string> found;
@@ -336,6 +349,65 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
   return found;
 }
 
+// A field's name as words: "other folder" for {other_folder}.
+std::string InWords(std::string_view name) {
+  if (name.starts_with(kQuotedFieldPrefix)) name.remove_prefix(kQuotedFieldPrefix.size());
+  std::string words(name);
+  std::ranges::replace(words, '_', ' ');
+  return words;
+}
+
+// Calls visit(name, text) for each {name} of pattern and the text between
+// them (name empty), in order.
+template <class Visit>
+void ForEachPart(std::string_view pattern, const Visit& visit) {
+  size_t at = 0;
+  while (at < pattern.size()) {
+    const size_t open = pattern.find('{', at);
+    const size_t close = pattern.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+      visit(std::string_view(), pattern.substr(at));
+      return;
+    }
+    visit(std::string_view(), pattern.substr(at, open - at));
+    visit(pattern.substr(open + 1, close - open - 1), std::string_view());
+    at = close + 1;
+  }
+}
+
+// pattern with each {name} replaced by text_of(name), or by the name in
+// words where the message lacks it (see MissingFields).
+template <class TextOf>
+std::string FillInWith(std::string_view pattern, const TextOf& text_of) {
+  std::string text;
+  ForEachPart(pattern, [&](std::string_view name, std::string_view between) {
+    if (name.empty()) {
+      text += between;
+    } else {
+      const std::optional<std::string> value = text_of(name);
+      text += value ? *value : InWords(name);
+    }
+  });
+  return text;
+}
+
+// The text of {name} in message's sentence: a field, or its causes'
+// sentences as sentence_of writes them.
+std::optional<std::string> MessageText(const Message& message, std::string_view name,
+                                       std::string (*sentence_of)(const Message&)) {
+  const auto reasons = [&](size_t from) {
+    std::string text;
+    for (size_t i = from; i < message.causes.size(); ++i)
+      text += (text.empty() ? "" : "; ") + AsReason(sentence_of(message.causes[i]));
+    return text;
+  };
+  const size_t count = message.causes.size();
+  if (name == kCauseField)
+    return count > 0 ? std::optional(AsReason(sentence_of(message.causes[0]))) : std::nullopt;
+  if (name == kOtherCausesField) return count > 1 ? std::optional(reasons(1)) : std::nullopt;
+  return FieldText(message.fields, name);
+}
+
 }  // namespace
 
 std::string_view CodeName(MessageCode code) { return EntryOf(code).name; }
@@ -352,27 +424,34 @@ std::vector<MessageCode> AllMessageCodes() {
 
 std::string_view English(MessageCode code) { return EntryOf(code).english; }
 
-std::string Render(const Message& message) { return FillIn(English(message.code), message.fields); }
+std::string Render(const Message& message) {
+  return FillIn(English(message.code), message, &Render);
+}
 
-// A field the message lacks stays as its {name}, which the tests that pin
-// each sentence would show.
-std::string FillIn(std::string_view english, const MessageFields& fields) {
-  std::string text;
-  size_t at = 0;
-  while (at < english.size()) {
-    const size_t open = english.find('{', at);
-    const size_t close = english.find('}', open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-      text += english.substr(at);
-      break;
-    }
-    text += english.substr(at, open - at);
-    const std::string_view name = english.substr(open + 1, close - open - 1);
-    const std::optional<std::string> value = FieldText(fields, name);
-    text += value ? *value : std::string(english.substr(open, close - open + 1));
-    at = close + 1;
+std::string AsReason(std::string sentence) {
+  if (sentence.ends_with('.')) sentence.pop_back();
+  return sentence;
+}
+
+std::string FillIn(std::string_view pattern, const MessageFields& fields) {
+  return FillInWith(pattern, [&](std::string_view name) { return FieldText(fields, name); });
+}
+
+std::string FillIn(std::string_view pattern, const Message& message,
+                   std::string (*sentence_of)(const Message&)) {
+  return FillInWith(pattern,
+                    [&](std::string_view name) { return MessageText(message, name, sentence_of); });
+}
+
+std::vector<std::string> MissingFields(const Message& message) {
+  std::vector<std::string> missing;
+  ForEachPart(English(message.code), [&](std::string_view name, std::string_view) {
+    if (!name.empty() && !MessageText(message, name, &Render)) missing.emplace_back(name);
+  });
+  for (const Message& cause : message.causes) {
+    for (std::string& name : MissingFields(cause)) missing.push_back(std::move(name));
   }
-  return text;
+  return missing;
 }
 
 }  // namespace bigindex

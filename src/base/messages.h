@@ -103,9 +103,10 @@ enum class MessageKind {
   C(old_copy_left)                       \
   C(journal_left)                        \
   C(completion_not_written)              \
+  C(document_not_written)                \
   C(failed_after_the_renames)            \
-  C(index_file_without_archive)          \
   C(folder_at_archive_name)              \
+  C(index_file_without_archive)          \
   C(run_leftover)                        \
   C(users_file_at_run_name)              \
   C(virtual_store_copy)                  \
@@ -133,7 +134,7 @@ struct MessageFields {
   std::string archive{};              // an archive, as the sentence names it (in notes, its name)
   std::optional<uint64_t> entry{};    // an entry's number in its archive, from 1
   std::optional<uint64_t> byte{};     // a byte position in the file, from 0
-  std::string file{};                 // any other file, as the sentence names it
+  std::string file{};                 // an index file or any other file but an archive
   std::string folder{};               // a folder, as the sentence names it
   std::string other_folder{};         // a second folder given
   std::string option{};               // an option given
@@ -143,8 +144,11 @@ struct MessageFields {
   std::optional<uint64_t> needed{};   // bytes, or the byte position, needed
   std::optional<uint64_t> size{};     // a file's size in bytes
   std::optional<uint64_t> missing{};  // bytes missing
-  std::vector<std::string> files{};   // names of files
-  // Notes' text, as their lines write it.
+  std::vector<std::string> files{};   // names or paths of files, as the sentence names them
+  std::vector<std::string> unchanged_files{};  // names of files left as they were
+  // Notes' text, as their lines write it: an entry's name, its name hash,
+  // a VirtualStore copy's verdict, the entries bearing a name, the names
+  // sharing a hash.
   std::string name{};
   std::string hash{};
   std::string state{};
@@ -157,15 +161,17 @@ struct MessageFields {
   // count's whole.
   std::string seconds{};
   std::optional<uint64_t> total{};
-  // For people only, never for programs: the reason in the player's language
-  // where there is one (else empty), as the system gives it or as another
-  // message's sentence.
+  // For people only, never for programs: the system's reason in the
+  // player's language where it has one (else empty).
   std::string local_reason{};
 };
 
 struct Message {
   MessageCode code = MessageCode::internal_failure;
   MessageFields fields;
+  // The failures that caused this one, in the order its sentence names them
+  // ({cause}, then {other_causes}); each may have causes of its own.
+  std::vector<Message> causes{};
 };
 
 std::string_view CodeName(MessageCode code);
@@ -176,8 +182,11 @@ std::string_view Meaning(MessageCode code);
 std::vector<MessageCode> AllMessageCodes();
 
 // The sentence in English: files named in it, numbers in decimal, a list of
-// names separated by ", ".
+// names separated by ", ", and its causes' sentences in it.
 std::string Render(const Message& message);
+
+// A sentence standing in another: without its full stop.
+std::string AsReason(std::string sentence);
 
 // The English of a code, with its {field}s unfilled.
 std::string_view English(MessageCode code);
@@ -185,9 +194,25 @@ std::string_view English(MessageCode code);
 // pattern with each {name} replaced by the text of that field, as Render
 // does: text from outside the program made safe for a terminal
 // (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
-// shell (ShellQuoted). A field the message lacks stays as its {name}.
+// shell (ShellQuoted). A field the message lacks is written as its name in
+// words ("other folder"), never in braces: see MissingFields.
+// {path}, in the sentences of codes that any path may meet, is the one of
+// archive, file and folder that the message names.
 inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
+inline constexpr std::string_view kPathField = "path";
+inline constexpr std::string_view kCauseField = "cause";
+inline constexpr std::string_view kOtherCausesField = "other_causes";
 std::string FillIn(std::string_view pattern, const MessageFields& fields);
+
+// The same for a message, whose {cause} is the sentence of its first cause
+// and {other_causes} those of the others, separated by "; ": each as
+// sentence_of writes it, as a reason (AsReason).
+std::string FillIn(std::string_view pattern, const Message& message,
+                   std::string (*sentence_of)(const Message&));
+
+// The {name}s of message's English sentence, and of its causes', that it
+// has no field or cause for: a fault of the place that made the message.
+std::vector<std::string> MissingFields(const Message& message);
 
 // Calls visit(name, value) for each field that is set, in the order of
 // MessageFields; value is a std::string, a uint64_t or a
@@ -214,6 +239,7 @@ void ForEachField(const MessageFields& f, Visit&& visit) {
   number("size", f.size);
   number("missing", f.missing);
   if (!f.files.empty()) visit(std::string_view("files"), f.files);
+  if (!f.unchanged_files.empty()) visit(std::string_view("unchanged_files"), f.unchanged_files);
   text("name", f.name);
   text("hash", f.hash);
   text("state", f.state);

@@ -76,28 +76,17 @@ void UseLanguage(std::string_view language) {
 }
 
 std::string Localized(const Message& message) {
-  MessageFields fields = message.fields;
-  if (!fields.local_reason.empty() && CurrentSettings().translations)
-    fields.reason = fields.local_reason;
-  return FillIn(Pattern(CodeName(message.code), English(message.code)), fields);
+  Message local = message;
+  if (!local.fields.local_reason.empty() && CurrentSettings().translations)
+    local.fields.reason = local.fields.local_reason;
+  return FillIn(Pattern(CodeName(message.code), English(message.code)), local,
+                [](const Message& cause) { return Localized(cause); });
 }
 
 std::string FailureText(const Message& failure) {
   const std::string sentence = Localized(failure);
   if (SaysWhatBecameOfFolder(failure.code)) return sentence;
   return Localized(TextCode::nothing_changed, {.reason = sentence});
-}
-
-std::string AsReason(std::string sentence) {
-  if (sentence.ends_with('.')) sentence.pop_back();
-  return sentence;
-}
-
-Message BecauseOf(MessageCode code, const Message& cause) {
-  Message message{code, cause.fields};
-  message.fields.reason = AsReason(Render(cause));
-  message.fields.local_reason = AsReason(Localized(cause));
-  return message;
 }
 
 std::string Localized(TextCode code, const MessageFields& fields) {

@@ -23,20 +23,13 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred);
 // ChooseLanguage gives), and so are the system's reasons where it has them.
 void UseLanguage(std::string_view language);
 
-// A message's sentence in the current language.
+// A message's sentence in the current language, its causes' too.
 std::string Localized(const Message& message);
 
 // A failure as a person reads it: its sentence in the current language, and
 // that nothing was changed, unless the sentence says itself what became of
 // the folder. Programs get Render's sentence alone.
 std::string FailureText(const Message& failure);
-
-// A sentence standing as another's reason: without its full stop.
-std::string AsReason(std::string sentence);
-
-// A message of code whose reason is cause's sentence: in English for
-// programs, and in the current language for people.
-Message BecauseOf(MessageCode code, const Message& cause);
 
 // A text in the current language, its {field}s filled from fields.
 std::string Localized(TextCode code, const MessageFields& fields = {});

@@ -177,4 +177,8 @@ std::unique_ptr<FileSystem> NewDiskFileSystem();
 // A path as the user reads it in a message.
 std::string DisplayPath(const std::filesystem::path& path);
 
+// The field that names path in a message: archive for an archive
+// (zdata_NN.big, in any case), file for any other file.
+MessageFields PathFields(const std::filesystem::path& path);
+
 }  // namespace bigindex

@@ -26,7 +26,7 @@ namespace bigindex {
 namespace {
 
 [[noreturn]] void ThrowSystemError(MessageCode code, const std::filesystem::path& path, int error) {
-  throw Error(code, ErrnoFields({.file = DisplayPath(path)}, error));
+  throw Error(code, ErrnoFields(PathFields(path), error));
 }
 
 [[noreturn]] void ThrowFolderError(MessageCode code, const std::filesystem::path& folder,
@@ -132,7 +132,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) ThrowSystemError(MessageCode::cannot_read, path_, errno);
       if (got == 0) {
-        throw Error(MessageCode::file_shrank_while_read, {.file = DisplayPath(path_)});
+        throw Error(MessageCode::file_shrank_while_read, PathFields(path_));
       }
       done += size_t(got);
     }
@@ -266,7 +266,7 @@ class PosixFileSystem final : public FileSystem {
       if (errno == EROFS) return FolderAccess::kReadOnlyDisk;
       if (errno == EPERM) return FolderAccess::kImmutable;
       if (errno == EACCES) return FolderAccess::kDenied;
-      ThrowSystemError(MessageCode::cannot_examine, folder, errno);
+      ThrowFolderError(MessageCode::cannot_examine, folder, errno);
     }
     // An append-only folder passes the test but refuses renames over a file.
     if (HasImmutableAttribute(folder, O_DIRECTORY)) return FolderAccess::kImmutable;
@@ -294,7 +294,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (calls_->Fstat(fd, &info) != 0) ThrowSystemError(MessageCode::cannot_examine, path, errno);
     if (!S_ISREG(info.st_mode))
-      throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
+      throw Error(MessageCode::file_not_regular, PathFields(path));
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return std::make_unique<PosixRandomAccessFile>(calls_, ring_, path, owner.Release(), info);
@@ -356,7 +356,7 @@ class PosixFileSystem final : public FileSystem {
   bool OnlyOwnersReplace(const std::filesystem::path& folder, const struct stat& file) {
     struct stat info;
     if (calls_->Stat(folder.c_str(), &info) != 0)
-      ThrowSystemError(MessageCode::cannot_examine, folder, errno);
+      ThrowFolderError(MessageCode::cannot_examine, folder, errno);
     const uid_t user = ::geteuid();
     return (info.st_mode & S_ISVTX) != 0 && user != 0 && user != file.st_uid && user != info.st_uid;
   }
@@ -445,7 +445,7 @@ class PosixFileSystem final : public FileSystem {
   void TakeFolderOwner(int fd, const std::filesystem::path& path) {
     struct stat folder;
     if (calls_->Stat(path.parent_path().c_str(), &folder) != 0)
-      ThrowSystemError(MessageCode::cannot_examine, path.parent_path(), errno);
+      ThrowFolderError(MessageCode::cannot_examine, path.parent_path(), errno);
     if (calls_->Fchown(fd, folder.st_uid, folder.st_gid) != 0 && !IsUnsupported(errno))
       ThrowSystemError(MessageCode::cannot_create, path, errno);
   }

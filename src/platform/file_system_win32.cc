@@ -30,7 +30,7 @@ namespace {
 // player closes that program.
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& path, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-    throw Error(MessageCode::archive_in_use, {.file = DisplayPath(path)});
+    throw Error(MessageCode::archive_in_use, PathFields(path));
   ThrowSystemError(MessageCode::cannot_open, path, error);
 }
 
@@ -160,7 +160,7 @@ class Win32RandomAccessFile final : public RandomAccessFile {
  private:
   [[noreturn]] void ThrowReadError(ErrorCode error) const {
     if (error == FileEndedCode()) {
-      throw Error(MessageCode::file_shrank_while_read, {.file = DisplayPath(path_)});
+      throw Error(MessageCode::file_shrank_while_read, PathFields(path_));
     }
     ThrowSystemError(MessageCode::cannot_read, path_, error);
   }
@@ -440,7 +440,7 @@ class Win32FileSystem final : public FileSystem {
     if (!handle.valid()) ThrowOpenError(path, ::GetLastError());
     const FileStamp opened = StampOf(*calls_, handle.get(), path);
     if ((opened.attributes & FILE_ATTRIBUTE_DIRECTORY) || !IsOnDisk(*calls_, handle.get(), path)) {
-      throw Error(MessageCode::file_not_regular, {.file = DisplayPath(path)});
+      throw Error(MessageCode::file_not_regular, PathFields(path));
     }
     return std::make_unique<Win32RandomAccessFile>(calls_, parallel_, path, handle.Release(),
                                                    opened);

@@ -48,7 +48,7 @@ MessageFields WindowsErrorFields(MessageFields fields, unsigned long error) {
 
 Message SystemErrorMessage(MessageCode code, const std::filesystem::path& path,
                            unsigned long error) {
-  return {code, WindowsErrorFields({.file = DisplayPath(path)}, error)};
+  return {code, WindowsErrorFields(PathFields(path), error)};
 }
 
 }  // namespace bigindex

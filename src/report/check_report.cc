@@ -9,7 +9,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::string>;
 
-std::string Note(const Message& note) { return "note: " + Render(note); }
+// A note's line, without the full stop of a run's warning of the same code.
+std::string Note(const Message& note) { return "note: " + AsReason(Render(note)); }
 
 Json Kind(MessageCode code) { return {{"kind", std::string(CodeName(code))}}; }
 

@@ -28,23 +28,28 @@ std::string JsonText(const Json& document) {
   return escaped;
 }
 
-Json FieldsJson(const MessageFields& fields) {
+Json FieldsJson(const Message& message) {
   Json members = Json::object();
-  ForEachField(fields, [&](std::string_view name, const auto& value) {
+  ForEachField(message.fields, [&](std::string_view name, const auto& value) {
     members[std::string(name)] = value;
   });
+  if (message.causes.empty()) return members;
+  Json causes = Json::array();
+  for (const Message& cause : message.causes)
+    causes.push_back({{"code", std::string(CodeName(cause.code))}, {"fields", FieldsJson(cause)}});
+  members["causes"] = std::move(causes);
   return members;
 }
 
 void AddFailure(Json& document, const Message& failure) {
   document["error"] = Render(failure);
   document["error_code"] = std::string(CodeName(failure.code));
-  document["error_fields"] = FieldsJson(failure.fields);
+  document["error_fields"] = FieldsJson(failure);
 }
 
 Json WarningJson(const Message& warning) {
   Json members = {{"code", std::string(CodeName(warning.code))}};
-  members.update(FieldsJson(warning.fields));
+  members.update(FieldsJson(warning));
   members["text"] = Render(warning);
   return members;
 }

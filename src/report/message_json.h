@@ -13,8 +13,10 @@ namespace bigindex {
 // any bytes) has its stray bytes replaced.
 std::string JsonText(const nlohmann::ordered_json& document);
 
-// The fields of a message, by their names: texts, numbers, lists of names.
-nlohmann::ordered_json FieldsJson(const MessageFields& fields);
+// The fields of a message, by their names: texts, numbers, lists of names;
+// and its causes, when it has any, as "causes": [{"code": ..., "fields":
+// {...}}, ...], each cause's fields holding its own causes likewise.
+nlohmann::ordered_json FieldsJson(const Message& message);
 
 // A failure's members: "error" (its sentence), "error_code" and "error_fields".
 void AddFailure(nlohmann::ordered_json& document, const Message& failure);

@@ -13,10 +13,22 @@
 namespace bigindex {
 namespace {
 
+// The folder's own refusal names it as the folder.
+PathKind ExamineFolder(FileSystem& files, const std::filesystem::path& folder) {
+  try {
+    return files.Examine(folder);
+  } catch (const Error& error) {
+    Message named = error.message();
+    named.fields.file.clear();
+    named.fields.folder = DisplayPath(folder);
+    throw Error(std::move(named));
+  }
+}
+
 // Else a mistyped folder would pass for one without archives.
 void RequireFolder(FileSystem& files, const std::filesystem::path& folder) {
   const MessageFields named = {.folder = DisplayPath(folder)};
-  switch (files.Examine(folder)) {
+  switch (ExamineFolder(files, folder)) {
     case PathKind::kFolder:
       return;
     case PathKind::kMissing:
@@ -56,9 +68,10 @@ FolderFile OneSpelling(const std::filesystem::path& folder,
   if (spellings.empty()) return {usual, false};
   if (spellings.size() > 1) {
     std::sort(spellings.begin(), spellings.end());
-    throw Error(MessageCode::names_differ_only_in_case, {.file = DisplayPath(spellings[0]),
-                                                         .folder = DisplayPath(folder),
-                                                         .name = DisplayPath(spellings[1])});
+    std::vector<std::string> names;
+    for (const std::filesystem::path& spelling : spellings) names.push_back(DisplayPath(spelling));
+    throw Error(MessageCode::names_differ_only_in_case,
+                {.folder = DisplayPath(folder), .files = std::move(names)});
   }
   return {spellings[0], true};
 }

@@ -20,7 +20,7 @@ int StatusOf(const std::function<int()>& action,
     show({MessageCode::out_of_memory, {}});
   } catch (const std::filesystem::filesystem_error& error) {
     show({MessageCode::cannot_use,
-          SystemFields({.file = DisplayPath(error.path1())}, uint64_t(error.code().value()),
+          SystemFields(PathFields(error.path1()), uint64_t(error.code().value()),
                        error.code().message())});
   } catch (const std::exception& error) {
     show({MessageCode::internal_failure, {.reason = error.what()}});

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/error.h"
-#include "language/language.h"
 #include "run/journal.h"
 #include "run/stop_points.h"
 
@@ -48,24 +47,17 @@ void RemoveBeside(FileSystem& files, const std::vector<BesideNames>& beside,
 
 std::string FileName(const IndexImage& image) { return DisplayPath(image.path.filename()); }
 
-// "a, b, c".
-std::string NameList(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 // Puts back what the renames before images[failed] replaced: each kept copy
 // over its file, and a file that had none removed. Returns the message for
-// the failed rename, whose error is failure.
+// the failed rename, whose error is failure: its causes are that failure,
+// then each failure to put a file back.
 Message PutBack(FileSystem& files, const std::vector<IndexImage>& images,
                 const std::vector<BesideNames>& beside, std::vector<bool>& kept, size_t failed,
                 const Error& failure) {
-  if (failed == 0)
-    return BecauseOf(MessageCode::replace_failed_nothing_replaced, failure.message());
+  if (failed == 0) return {MessageCode::replace_failed_nothing_replaced, {}, {failure.message()}};
   std::vector<std::string> put_back;
   std::vector<std::string> left_new;
-  std::string restore_failure;
+  std::vector<Message> causes{failure.message()};
   for (size_t i = 0; i < failed; ++i) {
     try {
       if (kept[i]) {
@@ -77,21 +69,16 @@ Message PutBack(FileSystem& files, const std::vector<IndexImage>& images,
       put_back.push_back(FileName(images[i]));
     } catch (const Error& error) {
       left_new.push_back(FileName(images[i]));
-      if (restore_failure.empty()) restore_failure = AsReason(error.what());
+      causes.push_back(error.message());
     }
   }
-  if (left_new.empty()) {
-    Message message = BecauseOf(MessageCode::replace_failed_put_back, failure.message());
-    message.fields.files = put_back;
-    return message;
-  }
+  if (left_new.empty())
+    return {MessageCode::replace_failed_put_back, {.files = put_back}, std::move(causes)};
   std::vector<std::string> old = put_back;
   for (size_t i = failed; i < images.size(); ++i) old.push_back(FileName(images[i]));
-  Message message = BecauseOf(MessageCode::replace_failed_not_put_back, failure.message());
-  message.fields.state = restore_failure;
-  message.fields.files = left_new;
-  message.fields.names = NameList(old);
-  return message;
+  return {MessageCode::replace_failed_not_put_back,
+          {.files = left_new, .unchanged_files = old},
+          std::move(causes)};
 }
 
 // How many names of each file one listing looks for: the usual one and a
@@ -229,7 +216,7 @@ std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
       files.Remove(beside[i].kept);
     } catch (const Error& error) {
       copy_left = true;
-      warnings.push_back(BecauseOf(MessageCode::old_copy_left, error.message()));
+      warnings.push_back({MessageCode::old_copy_left, {}, {error.message()}});
     }
   }
   // Last, and only once nothing it names is left.
@@ -237,7 +224,7 @@ std::vector<Message> ReplaceFiles(FileSystem& files, FolderHold& folder,
   try {
     RemoveJournal(files, data_folder);
   } catch (const Error& error) {
-    warnings.push_back(BecauseOf(MessageCode::journal_left, error.message()));
+    warnings.push_back({MessageCode::journal_left, {}, {error.message()}});
   }
   return warnings;
 }

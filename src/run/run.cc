@@ -105,6 +105,10 @@ void Regenerate(FileSystem& files, const RunPlace& place, Progress& progress, Ru
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
     warn(std::move(warning));
   }
+  for (const int slot : reading.found.folder_slots) {
+    warn({MessageCode::folder_at_archive_name,
+          {.archive = DisplayPath(reading.found.names.Archive(slot))}});
+  }
   ClearLeftovers(files, reading.found.names);
   for (Message& warning : ReplaceFiles(files, *reading.hold, reading.rebuild.images, watch))
     warn(std::move(warning));
@@ -124,7 +128,7 @@ void Regenerate(FileSystem& files, const RunPlace& place, Progress& progress, Ru
   try {
     summary.virtual_store_copies = ShadowWarning(files, place.virtual_store);
   } catch (const Error& error) {
-    warn(BecauseOf(MessageCode::failed_after_the_renames, error.message()));
+    warn({MessageCode::failed_after_the_renames, {}, {error.message()}});
   }
   progress.ShowCompletion(summary);
 }

@@ -43,8 +43,12 @@ void MemoryFileSystem::Count(Operation operation, const std::filesystem::path& p
   if (failure == failures_.end()) return;
   const Failure& f = failure->second;
   if (call < f.first_call || call > f.last_call) return;
-  const Message injected = {MessageCode::cannot_use,
-                            {.file = DisplayPath(path), .reason = "injected fault"}};
+  // As the disk's services name it: a folder's flush by its folder.
+  const Message injected = operation == Operation::kSyncFolder
+                               ? Message{MessageCode::cannot_flush_folder,
+                                         {.folder = DisplayPath(path), .reason = "injected fault"}}
+                               : Message{MessageCode::cannot_use,
+                                         {.file = DisplayPath(path), .reason = "injected fault"}};
   if (f.fault == Fault::kPassing) throw PassingError(injected);
   throw Error(injected);
 }

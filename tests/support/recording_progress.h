@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -21,12 +23,15 @@ class RecordingProgress final : public Progress {
   void ShowCompletion(const RunSummary& summary) override {
     completion = BoxLines(CompletionLines(summary, '.'));
   }
+  // Every message a run shows has each field its sentence names.
   void ShowWarning(const Message& warning) override {
+    ExpectWhole(warning);
     std::this_thread::sleep_for(warning_open);
     warnings.push_back(Render(warning));
     warning_messages.push_back(warning);
   }
   void ShowError(const Message& message) override {
+    ExpectWhole(message);
     error = Render(message);
     failure = message;
   }
@@ -42,6 +47,11 @@ class RecordingProgress final : public Progress {
   std::vector<Message> warning_messages;
   std::string error;  // its sentence
   Message failure;
+
+ private:
+  static void ExpectWhole(const Message& message) {
+    EXPECT_EQ(MissingFields(message), std::vector<std::string>{}) << Render(message);
+  }
 };
 
 }  // namespace bigindex::testing
