@@ -9,16 +9,6 @@
 # Debian lays them out.
 include(GNUInstallDirs)
 
-# Where people reach the project, set once for the packages and the man
-# page: a distribution's build sets its own (README.md, "Build and test from
-# source").
-set(BIGINDEX_MAINTAINER "the bigindex authors <bigindex@example.org>"
-  CACHE STRING "The packages' maintainer, as Debian writes one: name <address>")
-set(BIGINDEX_HOMEPAGE "https://example.org/bigindex" CACHE STRING "The project's web page")
-string(REGEX REPLACE "^.*<(.*)>$" "\\1" maintainer_address "${BIGINDEX_MAINTAINER}")
-set(BIGINDEX_BUG_ADDRESS ${maintainer_address}
-  CACHE STRING "Where bugs are reported (the maintainer's address unless set)")
-
 install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
 # The portable program: the very libraries of bigindex, with libstdc++ and
@@ -79,7 +69,7 @@ add_custom_target(debian_files ALL DEPENDS ${compressed})
 set(debian_docs ${CMAKE_INSTALL_DATADIR}/doc/bigindex)
 install(FILES ${debian}/bigindex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES packaging/debian/lintian-overrides RENAME bigindex
+install(FILES debian/bigindex.lintian-overrides RENAME bigindex
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${debian}/README.md.gz ${debian}/copyright ${debian}/changelog.Debian.gz ${debian}/changelog.gz
   DESTINATION ${debian_docs} COMPONENT debian EXCLUDE_FROM_ALL)
@@ -88,7 +78,6 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME bigindex)
 set(CPACK_PACKAGE_VENDOR "the bigindex authors")
 set(CPACK_PACKAGE_CONTACT ${BIGINDEX_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rebuild a football game's index files from its archives")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_BIGINDEX_BUILD ${PROJECT_BINARY_DIR})
@@ -97,20 +86,24 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/linux_package_parts.cm
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BIGINDEX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens SDL2 only when it is shown, and SDL2_ttf, fontconfig and
-# the font for its caption; a run in a terminal needs none of them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1, fonts-dejavu-core")
-# CPack puts the summary first, indents each line and marks empty ones.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"bigindex writes the index files of a football game's data folder, one
-zdata_NN.bh per archive zdata_01.big to zdata_98.big and the master table
-fifa.fat, byte for byte as the game expects, after archives were added,
-replaced or edited. Nothing changes unless every archive reads correctly.
-
-It also checks the index files against the archives (--check) and lists
-every entry of every archive (--list), as text or as JSON.")
+# The package's section, summary, description and Recommends are the source
+# package's (debian/control), in CPack's form: CPack indents each line and
+# marks empty ones itself. (The window opens SDL2 only when it is shown, and
+# SDL2_ttf, fontconfig and the font for its caption; a run in a terminal needs
+# none of them.)
+set(control_file ${PROJECT_SOURCE_DIR}/debian/control)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${control_file})
+file(READ ${control_file} control)
+string(REGEX MATCH "\nSection: ([^\n]*)" control_line "${control}")
+set(CPACK_DEBIAN_PACKAGE_SECTION ${CMAKE_MATCH_1})
+string(REGEX MATCH "\nRecommends: ([^\n]*)" control_line "${control}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${CMAKE_MATCH_1})
+string(REGEX MATCH "\nDescription: ([^\n]*)\n(( [^\n]*\n?)*)" control_line "${control}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${CMAKE_MATCH_1})
+string(REGEX REPLACE "(^|\n) \\.(\n|$)" "\\1\\2" description "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "(^|\n) " "\\1" description "${description}")
+string(STRIP "${description}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 
 include(CPack)

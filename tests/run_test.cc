@@ -70,7 +70,7 @@ TEST(StatusOfTest, EveryFailureBecomesOneSentenceAndTheFailureStatus) {
        },
        kFailure, "Cannot use " + DisplayPath(path) + ": " + no_entry + "."},
       {[]() -> int { throw std::runtime_error("odd"); }, kFailure,
-       "Something unforeseen went wrong: odd; please report it to bigindex's authors."},
+       "Something unforeseen went wrong: odd; please report it to " BIGINDEX_BUG_ADDRESS "."},
   };
   for (const Case& c : cases) {
     std::string shown;

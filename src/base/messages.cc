@@ -198,7 +198,7 @@ namespace {
   M(cannot_use, kError, "the system refused a path in a way bigindex does not name",               \
     "Cannot use {path}: {reason}.")                                                                \
   M(internal_failure, kError, "a failure bigindex did not foresee",                                \
-    "Something unforeseen went wrong: {reason}; please report it to bigindex's authors.")          \
+    "Something unforeseen went wrong: {reason}; please report it to {bug_address}.")               \
   M(neither_folder_is_a_data_folder, kError,                                                       \
     "without FOLDER, neither the program's folder nor the current one holds an archive or "        \
     "fifa.fat",                                                                                    \
@@ -322,7 +322,7 @@ static_assert(InTheOrderOfTheCodes(), "one sentence for each code of messages.h,
 const CodeEntry& EntryOf(MessageCode code) { return kCodes[size_t(code)]; }
 
 // The text of the field called name as a sentence puts it (see FillIn), or
-// nothing when the message has none.
+// nothing when the message has none and the program no such fact.
 std::optional<std::string> FieldText(const MessageFields& fields, std::string_view name) {
   if (name == kPathField) {
     for (const std::string_view field : {"archive", "file", "folder"}) {
@@ -346,6 +346,7 @@ std::optional<std::string> FieldText(const MessageFields& fields, std::string_vi
       found = list;
     }
   });
+  if (!found && name == kBugAddressName) found = std::string(BugAddress());
   return found;
 }
 
@@ -423,6 +424,8 @@ std::vector<MessageCode> AllMessageCodes() {
 }
 
 std::string_view English(MessageCode code) { return EntryOf(code).english; }
+
+std::string_view BugAddress() { return BIGINDEX_BUG_ADDRESS; }
 
 std::string Render(const Message& message) {
   return FillIn(English(message.code), message, &Render);

@@ -191,11 +191,18 @@ std::string AsReason(std::string sentence);
 // The English of a code, with its {field}s unfilled.
 std::string_view English(MessageCode code);
 
+// Where bugs are reported, as the build sets it (cmake/addresses.cmake). A
+// sentence names it as {bug_address}: a fact of the program, which no
+// message's fields carry.
+inline constexpr std::string_view kBugAddressName = "bug_address";
+std::string_view BugAddress();
+
 // pattern with each {name} replaced by the text of that field, as Render
 // does: text from outside the program made safe for a terminal
 // (TerminalSafe), and {quoted_name}, in the commands of cures, quoted for a
-// shell (ShellQuoted). A field the message lacks is written as its name in
-// words ("other folder"), never in braces: see MissingFields.
+// shell (ShellQuoted); {bug_address} by BugAddress(). A field the message
+// lacks is written as its name in words ("other folder"), never in braces:
+// see MissingFields.
 // {path}, in the sentences of codes that any path may meet, is the one of
 // archive, file and folder that the message names.
 inline constexpr std::string_view kQuotedFieldPrefix = "quoted_";
