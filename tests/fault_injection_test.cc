@@ -192,7 +192,9 @@ TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
   ASSERT_EQ(RunWith(counting, clean, progress), 0) << progress.error;
   const FolderSnapshot after = Snapshot(clean.path());
   for (const auto& [name, bytes] : counting->Survivors()) {
-    if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix)) continue;
+    // The lock file is empty, and made anew by the next command if lost.
+    if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix) || name == kLockFileName)
+      continue;
     EXPECT_EQ(bytes, after.at(name).bytes) << name << " lost after a completed run";
   }
 

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -123,6 +122,13 @@ void AddArchiveOnlyRootReads(const TempFolder& folder) {
   Must(::chmod((folder / "zdata_03.big").c_str(), 0600) == 0, "chmod zdata_03.big");
 }
 
+// A lock file left by root's --check, which the folder's own user may not open
+// for writing.
+void AddLockFileOnlyRootWrites(const TempFolder& folder) {
+  folder.Write(kLockFileName, {});
+  Must(::chmod((folder / kLockFileName).c_str(), 0644) == 0, "chmod bigindex.lock");
+}
+
 // A set-up that this machine can always make.
 SetUp Always(std::function<void(const TempFolder&)> make) {
   return [make](const TempFolder& folder) {
@@ -209,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "FOLDER/zdata_01.bh belongs to another user"},
         Failure{"folder the user may not write", OpenToNobody(0755), RunInAsNobody,
                 "Cannot write in FOLDER: this user may not create files there"},
+        Failure{"lock file the user may not write", OpenToNobody(0777, AddLockFileOnlyRootWrites),
+                RunInAsNobody, "Cannot lock the folder FOLDER: Permission denied."},
         Failure{"read-only file system", WhyNoReadOnlyMount,
                 [](const TempFolder& f) {
                   return InReadOnlyMount(
@@ -254,21 +262,23 @@ TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
             "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
 }
 
-// A second run while one holds the folder: it says so and changes nothing.
+// A second run, or a reader, while a run holds the folder: it says so at
+// once and changes nothing.
 TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
   const FolderSnapshot before = Snapshot(folder.path());
-  const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  for (const char* mode : {"--no-window", "--check"}) {
+  std::unique_ptr<FolderHold> held =
+      NewDiskFileSystem()->HoldFolder(folder.path(), HoldKind::kExclusive);
+  ASSERT_NE(held, nullptr);
+  for (const char* mode : {"--no-window", "--check", "--list"}) {
     const ProgramResult result = RunBigindex({mode, folder.path().string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
                               "; wait until it has finished, then run bigindex again. Nothing was "
                               "changed.\n");
   }
-  ::close(held);
+  held.reset();
   EXPECT_EQ(Snapshot(folder.path()), before);
   EXPECT_EQ(RunBigindexIn(folder.path()).status, 0);  // the hold died with its holder
 }
@@ -431,8 +441,8 @@ class ChangingArchives final : public FileSystem {
   }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
-  std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {
-    return disk_->HoldFolder(folder);
+  std::unique_ptr<FolderHold> HoldFolder(const Path& folder, HoldKind kind) override {
+    return disk_->HoldFolder(folder, kind);
   }
   std::unique_ptr<RandomAccessFile> OpenForRead(const Path& path) override {
     std::unique_ptr<RandomAccessFile> file = disk_->OpenForRead(path);

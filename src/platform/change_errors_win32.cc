@@ -15,6 +15,8 @@ bool IsReadOnly(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+}  // namespace
+
 // Tries the right to add a file to the folder for real, with a file of its
 // own that vanishes when closed (even if the process is killed): a check of
 // the access list alone would miss a folder refused in other ways, such as a
@@ -30,8 +32,6 @@ bool RefusesNewFiles(const std::filesystem::path& folder) {
   }
   return ::GetLastError() == ERROR_ACCESS_DENIED;
 }
-
-}  // namespace
 
 void ThrowChangeError(MessageCode code, const std::filesystem::path& path, unsigned long error,
                       const std::filesystem::path& other) {

@@ -14,6 +14,10 @@ namespace bigindex {
 // (PassingError). So does "access denied" unless it has a lasting cause: a
 // read-only file, or a folder that refuses the account new files, which gets
 // the no-write-access sentence. Anything else is a plain Error.
+// Whether folder refuses this account new files, tried for real with a file
+// that vanishes when closed.
+bool RefusesNewFiles(const std::filesystem::path& folder);
+
 [[noreturn]] void ThrowChangeError(MessageCode code, const std::filesystem::path& path,
                                    unsigned long error, const std::filesystem::path& other = {});
 

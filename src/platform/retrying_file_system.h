@@ -33,7 +33,8 @@ class RetryingFileSystem final : public FileSystem {
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
-  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                         HoldKind kind) override;
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override;
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override;

@@ -53,14 +53,16 @@ std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::st
   return lines;
 }
 
-void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output,
+                const MomentWatcher& watch) {
   ArchiveCatalogue catalogue;
   // As a run reads it, held so that no run changes the archives half way
   // through the list, and with the index images built: their limits stop a run.
   const FolderNames* names = nullptr;
   ReadDataFolder(
       files, folder, catalogue,
-      {.opened =
+      {.held = HeldStep(watch),
+       .opened =
            [&](const FoundArchives& found) {
              names = &found.names;
              output.BeginList();

@@ -88,10 +88,11 @@ void CheckShadows(FileSystem& files, const std::filesystem::path& store,
 }  // namespace
 
 FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
-                        const std::optional<std::filesystem::path>& virtual_store) {
+                        const std::optional<std::filesystem::path>& virtual_store,
+                        const MomentWatcher& watch) {
   ArchiveCatalogue catalogue;
   // Held, so that a run cannot replace the files half way through the check.
-  const FolderReading reading = ReadDataFolder(files, folder, catalogue);
+  const FolderReading reading = ReadDataFolder(files, folder, catalogue, {.held = HeldStep(watch)});
   FolderCheck check;
   check.names = reading.found.names;
   for (const IndexImage& image : reading.rebuild.images)

@@ -1,6 +1,8 @@
 #include "run/data_folder.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "archive/big_reader.h"
 #include "base/error.h"
@@ -70,6 +72,15 @@ std::vector<std::filesystem::path> LeftoverNames(
   return names;
 }
 
+// How often a run waiting for readers tries the folder again.
+constexpr std::chrono::milliseconds kHoldRetryInterval{20};
+
+// Whether the folder's holders, which exclude a run, are readers alone: a
+// reader's hold is then granted, and let go of at once.
+bool OnlyReadersHold(FileSystem& files, const std::filesystem::path& folder) {
+  return files.HoldFolder(folder, HoldKind::kShared) != nullptr;
+}
+
 }  // namespace
 
 bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
@@ -124,11 +135,19 @@ FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& fold
   return names;
 }
 
-std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder,
+                                           const HoldRequest& request) {
   RequireFolder(files, folder);
-  std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
-  if (!hold) throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
-  return hold;
+  const auto give_up = std::chrono::steady_clock::now() + request.patience;
+  bool told = false;
+  for (;;) {
+    if (std::unique_ptr<FolderHold> hold = files.HoldFolder(folder, request.kind)) return hold;
+    const bool waits = request.kind == HoldKind::kExclusive && OnlyReadersHold(files, folder);
+    if (waits && !std::exchange(told, true)) request.waiting();
+    if (!waits || std::chrono::steady_clock::now() >= give_up)
+      throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
+    std::this_thread::sleep_for(kHoldRetryInterval);
+  }
 }
 
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {

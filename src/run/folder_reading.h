@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "run/data_folder.h"
 #include "run/index_images.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 
@@ -18,12 +19,18 @@ struct FolderReading {
   Rebuild rebuild;
 };
 
-// What a caller does along the way: once the archives are opened and before
-// any is read, and once each is read into the catalogue.
+// How a caller holds the folder, and what it does along the way: once the
+// folder is held, once the archives are opened and before any is read, and
+// once each is read into the catalogue.
 struct ReadingSteps {
+  HoldRequest hold{};
+  std::function<void()> held = [] {};
   std::function<void(const FoundArchives&)> opened = [](const FoundArchives&) {};
   std::function<void(int slot)> archive_read = [](int) {};
 };
+
+// The step that tells watch, when there is one, that the folder is held.
+std::function<void()> HeldStep(const MomentWatcher& watch);
 
 // Empties catalogue, holds folder, opens its archives, reads each into the
 // catalogue and builds the index images, changing nothing. Throws Error on

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "language/language.h"
 #include "platform/stop_requests.h"
+#include "platform/terminal_lines.h"
 #include "run/exit_status.h"
 #include "run/folder_reading.h"
 #include "run/replace_files.h"
@@ -51,6 +52,12 @@ void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder)
   }
 }
 
+// A run that finds --check or --list reading its folder says why it seems
+// to stand still.
+void TellWaiting(const std::filesystem::path& folder) {
+  PrintLine(stderr, Localized(TextCode::waiting_for_readers, {.folder = DisplayPath(folder)}));
+}
+
 // The summary's record of the archives read and the files written.
 void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue,
                  RunSummary& summary) {
@@ -92,19 +99,21 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
     progress.SetProgress(++steps_taken, steps);
     progress.ProcessEvents();
   };
-  const FolderReading reading = ReadDataFolder(files, folder, catalogue,
-                                               {.opened =
-                                                    [&](const FoundArchives& found) {
-                                                      CheckReplaceable(files, folder, found);
-                                                      steps = int(found.archives.size()) + 1;
-                                                    },
-                                                .archive_read =
-                                                    [&](int) {
-                                                      advance();
-                                                      if (steps_taken == 1 && watch)
-                                                        watch(RunMoment::kArchiveRead);
-                                                      StopIfRequested();
-                                                    }});
+  const FolderReading reading = ReadDataFolder(
+      files, folder, catalogue,
+      {.hold = {.kind = HoldKind::kExclusive, .waiting = [&] { TellWaiting(folder); }},
+       .held = HeldStep(watch),
+       .opened =
+           [&](const FoundArchives& found) {
+             CheckReplaceable(files, folder, found);
+             steps = int(found.archives.size()) + 1;
+           },
+       .archive_read =
+           [&](int) {
+             advance();
+             if (steps_taken == 1 && watch) watch(RunMoment::kArchiveRead);
+             StopIfRequested();
+           }});
   for (const CutShortArchive& cut : reading.rebuild.cut_short) {
     Message warning = cut.what;
     warning.fields.archive = DisplayPath(reading.found.names.Archive(cut.slot));
