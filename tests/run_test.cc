@@ -127,9 +127,8 @@ TEST_F(RunTest, ARunWaitsForReadersButNeverForAnotherRun) {
                       }});
     });
   };
-  const std::string held =
-      "Another run of bigindex is using /data; wait until it has finished, "
-      "then run bigindex again.";
+  const std::string held = "Another run of bigindex is using " + DisplayPath(kFolder) +
+                           "; wait until it has finished, then run bigindex again.";
   const struct {
     const char* what;
     bool run_holds;
