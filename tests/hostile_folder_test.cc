@@ -262,6 +262,45 @@ TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
             "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
 }
 
+// Where no lock file can be made, --check and --list read the folder
+// unheld, and leave it as it was: no run can change it either.
+struct UnlockableFolder {
+  const char* what;
+  SetUp make;
+  std::function<ProgramResult(const TempFolder&, const char* report)> run;
+};
+
+void PrintTo(const UnlockableFolder& c, std::ostream* out) { *out << c.what; }
+
+class UnlockableFolderTest : public ::testing::TestWithParam<UnlockableFolder> {};
+
+TEST_P(UnlockableFolderTest, ReadersGoOnUnheld) {
+  const UnlockableFolder& c = GetParam();
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  if (const std::string why = c.make(folder); !why.empty()) GTEST_SKIP() << why;
+  for (const char* report : {"--check", "--list"}) {
+    const ProgramResult result = c.run(folder, report);
+    EXPECT_NE(result.status, 2) << report << ": " << result.err;
+    EXPECT_FALSE(folder.Has(kLockFileName)) << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileFolderTest, UnlockableFolderTest,
+    ::testing::Values(UnlockableFolder{"read-only file system", WhyNoReadOnlyMount,
+                                       [](const TempFolder& f, const char* report) {
+                                         return InReadOnlyMount(
+                                             f.path(), {BigindexExecutable().string(), report,
+                                                        f.path().string()});
+                                       }},
+                      UnlockableFolder{
+                          "folder the user may not write", OpenToNobody(0755),
+                          [](const TempFolder& f, const char* report) {
+                            return testing::RunBigindexAsNobody({report, f.path().string()});
+                          }}),
+    testing::CaseName<UnlockableFolder>);
+
 // A second run, or a reader, while a run holds the folder: it says so at
 // once and changes nothing.
 TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
