@@ -287,8 +287,8 @@ class PosixFileSystem final : public FileSystem {
                                          HoldKind kind) override {
     ScopedFd folder_fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder_fd.get() < 0) ThrowFolderError(MessageCode::cannot_open_folder, folder, errno);
-    // O_NONBLOCK: a FIFO at the name must not wait for a writer.
     const std::filesystem::path lock_path = folder / kLockFileName;
+    // O_NONBLOCK: a FIFO at the name must not wait for a writer.
     ScopedFd lock_fd(calls_->Open(lock_path.c_str(),
                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                                   0666));
@@ -300,6 +300,9 @@ class PosixFileSystem final : public FileSystem {
       }
       return std::make_unique<PosixFolderHold>(calls_, folder, folder_fd.Release(), -1);
     }
+    // As root, the folder owner's file: else after one run with sudo the
+    // player's own runs could not open it for writing.
+    if (::geteuid() == 0) TakeFolderOwner(lock_fd.get(), lock_path);
     const struct flock range = LockedByteRange(kind);
     while (calls_->SetLock(lock_fd.get(), range) != 0) {
       if (errno == EAGAIN || errno == EACCES) return nullptr;

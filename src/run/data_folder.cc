@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "index/fat_writer.h"
 #include "run/replace_files.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 namespace {
@@ -146,6 +147,7 @@ std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesys
     if (waits && !std::exchange(told, true)) request.waiting();
     if (!waits || std::chrono::steady_clock::now() >= give_up)
       throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
+    StopIfRequested();  // Ctrl-C ends the wait at once
     std::this_thread::sleep_for(kHoldRetryInterval);
   }
 }
