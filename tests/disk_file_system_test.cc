@@ -145,13 +145,30 @@ TEST_F(DiskFileSystemTest, ExamineAndSpellingsTellWhatStandsThere) {
   EXPECT_EQ(missing.rfind("Cannot list " + DisplayPath(folder_ / "gone") + ": ", 0), 0u) << missing;
 }
 
-TEST_F(DiskFileSystemTest, AFolderIsHeldUntilItsHoldEnds) {
-  std::unique_ptr<FolderHold> hold = files_->HoldFolder(folder_.path());
-  ASSERT_NE(hold, nullptr);
-  hold->Sync();
-  hold.reset();
-  EXPECT_NE(files_->HoldFolder(folder_.path()), nullptr);
-  EXPECT_TRUE(Snapshot(folder_.path()).empty());  // nothing left behind
+// Each hold opens the lock file anew, as another process would: readers
+// share the folder, a run has it alone, and the lock file stays, empty.
+TEST_F(DiskFileSystemTest, ReadersShareAFolderAndARunHoldsItAlone) {
+  const struct {
+    HoldKind first;
+    HoldKind second;
+    bool both;
+  } cases[] = {
+      {HoldKind::kShared, HoldKind::kShared, true},
+      {HoldKind::kShared, HoldKind::kExclusive, false},
+      {HoldKind::kExclusive, HoldKind::kShared, false},
+      {HoldKind::kExclusive, HoldKind::kExclusive, false},
+  };
+  for (const auto& c : cases) {
+    const std::string what =
+        "kinds " + std::to_string(int(c.first)) + ", " + std::to_string(int(c.second));
+    std::unique_ptr<FolderHold> hold = files_->HoldFolder(folder_.path(), c.first);
+    ASSERT_NE(hold, nullptr) << what;
+    hold->Sync();
+    EXPECT_EQ(files_->HoldFolder(folder_.path(), c.second) != nullptr, c.both) << what;
+    hold.reset();
+    EXPECT_NE(files_->HoldFolder(folder_.path(), c.second), nullptr) << what;
+  }
+  EXPECT_EQ(std::filesystem::file_size(folder_ / kLockFileName), 0u);
 }
 
 // What can stand at an index file's name, each made as a user would; looking

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/system.h"
@@ -85,21 +84,6 @@ TEST_F(Win32FileSystemTest, InspectTargetOfFilesHeldOpenMarkedReadOnlyAndLetGo) 
     EXPECT_EQ(files_->InspectTarget(Fat()), c.state) << c.what;
     ::SetFileAttributesW(Fat().c_str(), FILE_ATTRIBUTE_NORMAL);
   }
-}
-
-// A mutex is its owner thread's again and again: the second holder here is
-// another thread, as another run would be another process.
-TEST_F(Win32FileSystemTest, AHeldFolderIsRefusedToAnotherHolderUntilReleased) {
-  std::unique_ptr<FolderHold> hold = files_->HoldFolder(folder_.path());
-  ASSERT_NE(hold, nullptr);
-  const auto held_elsewhere = [&] {
-    bool refused = false;
-    std::thread([&] { refused = files_->HoldFolder(folder_.path()) == nullptr; }).join();
-    return refused;
-  };
-  EXPECT_TRUE(held_elsewhere());
-  hold.reset();
-  EXPECT_FALSE(held_elsewhere());
 }
 
 TEST_F(Win32FileSystemTest, TheReadOnlyAttributeIsNeverForced) {

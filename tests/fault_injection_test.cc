@@ -228,9 +228,10 @@ TEST(DurabilityTest, APowerCutAtAnyMomentLeavesEveryIndexFileWhole) {
   const FolderSnapshot after = Snapshot(clean.path());
   for (const auto& [name, bytes] : counting->Survivors()) {
     // The journal, like the kept copies it names, may come back: the next
-    // run removes them.
+    // run removes them. The lock file is empty, and made anew by the next
+    // command if lost.
     if (name.ends_with(".bigindex-tmp") || name.ends_with(kKeptSuffix) ||
-        name.starts_with("bigindex.journal"))
+        name.starts_with("bigindex.journal") || name == kLockFileName)
       continue;
     EXPECT_EQ(bytes, after.at(name).bytes) << name << " lost after a completed run";
   }

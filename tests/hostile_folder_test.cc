@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -123,6 +122,13 @@ void AddArchiveOnlyRootReads(const TempFolder& folder) {
   Must(::chmod((folder / "zdata_03.big").c_str(), 0600) == 0, "chmod zdata_03.big");
 }
 
+// A lock file left by root's --check, which the folder's own user may not open
+// for writing.
+void AddLockFileOnlyRootWrites(const TempFolder& folder) {
+  folder.Write(kLockFileName, {});
+  Must(::chmod((folder / kLockFileName).c_str(), 0644) == 0, "chmod bigindex.lock");
+}
+
 // A set-up that this machine can always make.
 SetUp Always(std::function<void(const TempFolder&)> make) {
   return [make](const TempFolder& folder) {
@@ -209,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "FOLDER/zdata_01.bh belongs to another user"},
         Failure{"folder the user may not write", OpenToNobody(0755), RunInAsNobody,
                 "Cannot write in FOLDER: this user may not create files there"},
+        Failure{"lock file the user may not write", OpenToNobody(0777, AddLockFileOnlyRootWrites),
+                RunInAsNobody, "Cannot lock the folder FOLDER: Permission denied."},
         Failure{"read-only file system", WhyNoReadOnlyMount,
                 [](const TempFolder& f) {
                   return InReadOnlyMount(
@@ -254,21 +262,62 @@ TEST(HostileFolderTest, OpeningAFifoNeverWaits) {
             "Cannot read " + (folder / "zdata_01.big").string() + ": it is not a regular file.");
 }
 
-// A second run while one holds the folder: it says so and changes nothing.
+// Where no lock file can be made, --check and --list read the folder
+// unheld, and leave it as it was: no run can change it either.
+struct UnlockableFolder {
+  const char* what;
+  SetUp make;
+  std::function<ProgramResult(const TempFolder&, const char* report)> run;
+};
+
+void PrintTo(const UnlockableFolder& c, std::ostream* out) { *out << c.what; }
+
+class UnlockableFolderTest : public ::testing::TestWithParam<UnlockableFolder> {};
+
+TEST_P(UnlockableFolderTest, ReadersGoOnUnheld) {
+  const UnlockableFolder& c = GetParam();
+  const TempFolder folder;
+  folder.Write("zdata_01.big", SampleArchive(1));
+  if (const std::string why = c.make(folder); !why.empty()) GTEST_SKIP() << why;
+  for (const char* report : {"--check", "--list"}) {
+    const ProgramResult result = c.run(folder, report);
+    EXPECT_NE(result.status, 2) << report << ": " << result.err;
+    EXPECT_FALSE(folder.Has(kLockFileName)) << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileFolderTest, UnlockableFolderTest,
+    ::testing::Values(UnlockableFolder{"read-only file system", WhyNoReadOnlyMount,
+                                       [](const TempFolder& f, const char* report) {
+                                         return InReadOnlyMount(
+                                             f.path(), {BigindexExecutable().string(), report,
+                                                        f.path().string()});
+                                       }},
+                      UnlockableFolder{
+                          "folder the user may not write", OpenToNobody(0755),
+                          [](const TempFolder& f, const char* report) {
+                            return testing::RunBigindexAsNobody({report, f.path().string()});
+                          }}),
+    testing::CaseName<UnlockableFolder>);
+
+// A second run, or a reader, while a run holds the folder: it says so at
+// once and changes nothing.
 TEST(HostileFolderTest, ASecondRunAtOnceChangesNothing) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
   const FolderSnapshot before = Snapshot(folder.path());
-  const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  for (const char* mode : {"--no-window", "--check"}) {
+  std::unique_ptr<FolderHold> held =
+      NewDiskFileSystem()->HoldFolder(folder.path(), HoldKind::kExclusive);
+  ASSERT_NE(held, nullptr);
+  for (const char* mode : {"--no-window", "--check", "--list"}) {
     const ProgramResult result = RunBigindex({mode, folder.path().string()});
     EXPECT_EQ(result.status, 2) << mode;
     EXPECT_EQ(result.err, "bigindex: Another run of bigindex is using " + folder.path().string() +
                               "; wait until it has finished, then run bigindex again. Nothing was "
                               "changed.\n");
   }
-  ::close(held);
+  held.reset();
   EXPECT_EQ(Snapshot(folder.path()), before);
   EXPECT_EQ(RunBigindexIn(folder.path()).status, 0);  // the hold died with its holder
 }
@@ -434,8 +483,8 @@ class ChangingArchives final : public FileSystem {
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   std::optional<FileIdentity> Identify(const Path& path) override { return disk_->Identify(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
-  std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {
-    return disk_->HoldFolder(folder);
+  std::unique_ptr<FolderHold> HoldFolder(const Path& folder, HoldKind kind) override {
+    return disk_->HoldFolder(folder, kind);
   }
   std::unique_ptr<RandomAccessFile> OpenForRead(const Path& path) override {
     std::unique_ptr<RandomAccessFile> file = disk_->OpenForRead(path);

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "catalogue/slot_names.h"
+#include "platform/file_system.h"
 #include "support/archive_builder.h"
 #include "support/expected_index.h"
 #include "support/run_program.h"
@@ -269,7 +270,8 @@ void GiveToNobody(const TempFolder& folder) {
 }
 
 void ExpectOwnedByNobody(const TempFolder& folder) {
-  for (const char* name : {"zdata_01.bh", "zdata_02.bh", "zdata_03.bh", "fifa.fat"}) {
+  for (const char* name :
+       {"zdata_01.bh", "zdata_02.bh", "zdata_03.bh", "fifa.fat", kLockFileName}) {
     struct stat info {};
     ASSERT_EQ(::stat((folder / name).c_str(), &info), 0) << name;
     EXPECT_EQ(info.st_uid, 65534u) << name;

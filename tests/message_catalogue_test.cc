@@ -86,7 +86,7 @@ TEST(MessageCatalogueTest, EachCodeIsOneSnakeCaseNameWithAMeaningAndFieldsThatEx
       if (placeholder.starts_with(kQuotedFieldPrefix))
         placeholder.erase(0, kQuotedFieldPrefix.size());
       if (placeholder == kPathField || placeholder == kCauseField ||
-          placeholder == kOtherCausesField)
+          placeholder == kOtherCausesField || placeholder == kBugAddressName)
         continue;
       EXPECT_TRUE(fields.contains(placeholder)) << name << " names {" << placeholder << "}";
     }
@@ -99,8 +99,9 @@ TEST(MessageCatalogueTest, AFieldMissingIsToldAndWrittenInWords) {
   for (const MessageCode code : AllMessageCodes()) {
     const std::string name(CodeName(code));
     const std::vector<std::string> missing = MissingFields({code, {}});
-    EXPECT_EQ(Names(missing.begin(), missing.end()), Placeholders(std::string(English(code))))
-        << name;
+    Names wanted = Placeholders(std::string(English(code)));
+    wanted.erase(std::string(kBugAddressName));  // a fact of the program's, never missing
+    EXPECT_EQ(Names(missing.begin(), missing.end()), wanted) << name;
     EXPECT_EQ(Render({code, {}}).find('{'), std::string::npos) << name;
   }
   const Message lacking_cause{MessageCode::old_copy_left, {}, {{MessageCode::cannot_remove, {}}}};

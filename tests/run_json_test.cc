@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "base/version.h"
 #include "catalogue/slot_names.h"
+#include "platform/file_system.h"
 #include "support/archive_builder.h"
 #include "support/byte_edits.h"
 #include "support/case_name.h"
@@ -292,10 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunJsonTest, ASecondRunAtOnceSaysWhoHoldsTheFolder) {
   const TempFolder folder;
   folder.Write("zdata_01.big", SampleArchive(1));
-  const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::unique_ptr<FolderHold> held =
+      NewDiskFileSystem()->HoldFolder(folder.path(), HoldKind::kExclusive);
+  ASSERT_NE(held, nullptr);
   const ProgramResult result = RunJson(folder.path());
-  ::close(held);
+  held.reset();
   EXPECT_EQ(result.status, 2);
   const json document = Document(result);
   EXPECT_EQ(document["error_code"], "folder_held_by_another_run");

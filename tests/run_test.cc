@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "run/journal.h"
 #include "run/replace_files.h"
 #include "support/archive_builder.h"
+#include "support/error_of.h"
 #include "support/memory_file_system.h"
 #include "support/recording_progress.h"
 
@@ -22,6 +24,7 @@ namespace bigindex {
 namespace {
 
 using testing::ArchiveBuilder;
+using testing::ErrorOf;
 using testing::MemoryFileSystem;
 using testing::RecordingProgress;
 using Operation = MemoryFileSystem::Operation;
@@ -167,6 +170,46 @@ TEST_F(RunTest, WhatTheJournalDoesNotRecogniseIsLeftAlone) {
   files_.files[JournalPath(kFolder)].assign(journal.begin(), journal.end());
   EXPECT_EQ(Run(), 0) << progress_.error;
   EXPECT_FALSE(files_.files.contains(there));
+}
+
+// A run that finds readers waits for them, telling once, and goes on as
+// soon as they let go; one that finds another run, or readers that stay
+// past its patience, fails. A reader shares the folder with readers and
+// never waits for a run.
+TEST_F(RunTest, ARunWaitsForReadersButNeverForAnotherRun) {
+  const auto hold = [&](HoldKind kind, int& told, bool readers_let_go) {
+    return ErrorOf([&] {
+      HoldDataFolder(files_, kFolder,
+                     {.kind = kind, .patience = std::chrono::milliseconds(30), .waiting = [&] {
+                        ++told;
+                        if (readers_let_go) files_.read_elsewhere.clear();
+                      }});
+    });
+  };
+  const std::string held = "Another run of bigindex is using " + DisplayPath(kFolder) +
+                           "; wait until it has finished, then run bigindex again.";
+  const struct {
+    const char* what;
+    bool run_holds;
+    HoldKind kind;
+    bool readers_let_go;
+    std::string error;
+    int told;
+  } cases[] = {
+      {"run, readers that let go", false, HoldKind::kExclusive, true, "", 1},
+      {"run, readers that stay", false, HoldKind::kExclusive, false, held, 1},
+      {"run, another run", true, HoldKind::kExclusive, false, held, 0},
+      {"reader, readers", false, HoldKind::kShared, false, "", 0},
+      {"reader, a run", true, HoldKind::kShared, false, held, 0},
+  };
+  for (const auto& c : cases) {
+    files_.read_elsewhere = {kFolder};
+    files_.held_elsewhere.clear();
+    if (c.run_holds) files_.held_elsewhere = {kFolder};
+    int told = 0;
+    EXPECT_EQ(hold(c.kind, told, c.readers_let_go), c.error) << c.what;
+    EXPECT_EQ(told, c.told) << c.what;
+  }
 }
 
 TEST_F(RunTest, FillGrowsAfterEachArchiveAndAfterTheTable) {

@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -477,6 +480,138 @@ TEST(WindowsEndToEndTest, AFolderMarkedReadOnlyIsWrittenAsEver) {
   ASSERT_EQ(::chmod(work.path().c_str(), 0555), 0);
   ExpectCompleted(RunWindows({"--no-window", WindowsPath(work.path())}));
 }
+
+// Which build a command of the cases below is: the Linux one, bigindex.exe
+// in the suite's Wine prefix, or in a copy of it, whose wineserver of its own
+// knows nothing of the first's (as Proton's prefix and a mod manager's).
+enum class Build { kLinux, kWine, kOtherPrefix };
+
+Path WindowsTestableExe() {
+  const char* exe = std::getenv("BIGINDEX_WINDOWS_TESTABLE_EXE");
+  if (exe == nullptr) throw std::runtime_error("BIGINDEX_WINDOWS_TESTABLE_EXE names no program");
+  return exe;
+}
+
+// A copy of the suite's Wine prefix beside it, its wineserver stopped and
+// the copy removed when it goes. Its files are hard links to the suite's,
+// but for the registry's, which the two wineservers write: a few megabytes
+// instead of the prefix's hundreds. Wine saves the registry anew and
+// renames it over the old file.
+class OtherPrefix {
+ public:
+  OtherPrefix() {
+    namespace fs = std::filesystem;
+    const Path prefix = SuitePrefix();
+    fs::remove_all(path_);
+    fs::copy(prefix, path_,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                 fs::copy_options::create_hard_links);
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+      if (entry.path().extension() != ".reg") continue;
+      fs::remove(entry.path());
+      fs::copy_file(Path(prefix) / entry.path().filename(), entry.path());
+    }
+  }
+  ~OtherPrefix() {
+    const testing::ScopedVariable in_prefix("WINEPREFIX", path_.string());
+    RunCommand("/usr/bin/wineserver", {"-k"});
+    std::filesystem::remove_all(path_);
+  }
+  const Path& path() const { return path_; }
+
+ private:
+  static Path SuitePrefix() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr) throw std::runtime_error("WINEPREFIX names no Wine prefix");
+    return prefix;
+  }
+
+  Path path_ = SuitePrefix().string() + "-other";
+};
+
+struct CrossBuildCase {
+  const char* what;
+  Build holder;
+  const char* holder_command;  // --no-window, --check
+  Build other;
+  const char* other_command;
+  int other_status;
+};
+
+void PrintTo(const CrossBuildCase& c, std::ostream* out) { *out << c.what; }
+
+class CrossBuildHoldTest : public ::testing::TestWithParam<CrossBuildCase> {
+ protected:
+  // The program and arguments of command over folder in build; testable for
+  // the tests' build of the program.
+  static std::pair<Path, std::vector<std::string>> Command(Build build, const char* command,
+                                                           const Path& folder, bool testable) {
+    if (build == Build::kLinux)
+      return {testable ? testing::TestableExecutable() : testing::BigindexExecutable(),
+              {command, folder.string()}};
+    const Path exe = testable ? WindowsTestableExe() : WindowsExe();
+    return {"/usr/bin/wine", {exe.string(), command, WindowsPath(folder)}};
+  }
+
+  static void TearDownTestSuite() { other_prefix_.reset(); }
+
+  // WINEPREFIX as build needs it, for the programs started meanwhile.
+  static std::optional<testing::ScopedVariable> PrefixOf(Build build) {
+    if (build != Build::kOtherPrefix) return std::nullopt;
+    if (!other_prefix_) other_prefix_ = std::make_unique<OtherPrefix>();
+    return std::make_optional<testing::ScopedVariable>("WINEPREFIX",
+                                                       other_prefix_->path().string());
+  }
+
+  static inline std::unique_ptr<OtherPrefix> other_prefix_;
+};
+
+// While one build's command holds the folder, the other's: a run refuses
+// at once, changing nothing, and a reader beside a reader goes on; the
+// holder then ends as it would alone. Never two runs writing at once.
+TEST_P(CrossBuildHoldTest, OneLockForEveryBuildAndPrefix) {
+  const CrossBuildCase& c = GetParam();
+  const TempFolder work;
+  WriteSamples(work.path(), {1, 2});
+  ASSERT_EQ(RunLinux({"--no-window", work.path().string()}).status, 0);
+  const auto [holder_program, holder_arguments] =
+      Command(c.holder, c.holder_command, work.path(), true);
+  std::unique_ptr<testing::HeldCommand> holder;
+  {
+    const auto prefix = PrefixOf(c.holder);
+    holder = std::make_unique<testing::HeldCommand>(holder_program, holder_arguments);
+  }
+  ASSERT_TRUE(holder->Held());
+  const FolderSnapshot before = Snapshot(work.path());
+  const auto [other_program, other_arguments] =
+      Command(c.other, c.other_command, work.path(), false);
+  ProgramResult other;
+  {
+    const auto prefix = PrefixOf(c.other);
+    other = RunCommand(other_program, other_arguments, std::chrono::seconds(120));
+  }
+  EXPECT_EQ(other.status, c.other_status) << other.err;
+  if (c.other_status != 0) {
+    EXPECT_NE(other.err.find("Another run of bigindex is using"), std::string::npos) << other.err;
+    EXPECT_EQ(Snapshot(work.path()), before);
+  }
+  const ProgramResult held = holder->Release();
+  EXPECT_EQ(held.status, 0) << held.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsEndToEndTest, CrossBuildHoldTest,
+    ::testing::Values(CrossBuildCase{"Wine run during a Linux run", Build::kLinux, "--no-window",
+                                     Build::kWine, "--no-window", 2},
+                      CrossBuildCase{"Linux run during a Wine run", Build::kWine, "--no-window",
+                                     Build::kLinux, "--no-window", 2},
+                      CrossBuildCase{"run of another prefix during a Wine run", Build::kWine,
+                                     "--no-window", Build::kOtherPrefix, "--no-window", 2},
+                      CrossBuildCase{"Linux check during a Wine check", Build::kWine, "--check",
+                                     Build::kLinux, "--check", 0},
+                      CrossBuildCase{"check of another prefix during a Linux check", Build::kLinux,
+                                     "--check", Build::kOtherPrefix, "--check", 0}),
+    CaseName<CrossBuildCase>);
 
 TEST(WindowsEndToEndTest, TheCommandLineAnswersAsOnLinux) {
   const std::vector<std::vector<std::string>> cases = {

@@ -93,29 +93,31 @@ void FlushReport() {
 }
 
 // The lines, then the verdict for a person.
-int Check(FileSystem& files, const std::filesystem::path& folder, CheckOutput& output) {
-  const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder));
+int Check(FileSystem& files, const std::filesystem::path& folder, CheckOutput& output,
+          const MomentWatcher& watch) {
+  const FolderCheck check = CheckFolder(files, folder, VirtualStoreFolder(folder), watch);
   output.Check(check);
   FlushReport();
   PrintLine(stderr, CheckVerdict(check, folder));
   return check.up_to_date ? kSuccess : kOutOfDate;
 }
 
-int List(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
-  ListFolder(files, folder, output);
+int List(FileSystem& files, const std::filesystem::path& folder, ListOutput& output,
+         const MomentWatcher& watch) {
+  ListFolder(files, folder, output, watch);
   return kSuccess;
 }
 
 // --check and --list report in the terminal in every build: their lines are
-// for reading or for a script, like diff's. report(files, folder, output)
-// makes the command's report, on its own output.
+// for reading or for a script, like diff's. report(files, folder, output,
+// watch) makes the command's report, on its own output.
 template <class Output, class MakeReport>
 int RunReport(const CommandLine& line, std::unique_ptr<Output> output, MakeReport report,
               const ProgramSeams& seams) {
   return StatusOf(
       [&] {
         const std::unique_ptr<FileSystem> files = seams.new_file_system();
-        const int status = report(*files, FoundFolder(*files, line), *output);
+        const int status = report(*files, FoundFolder(*files, line), *output, seams.watch);
         FlushReport();
         return status;
       },
@@ -132,7 +134,8 @@ int CheckInBox(const CommandLine& line, const ProgramSeams& seams) {
       [&] {
         const std::unique_ptr<FileSystem> files = seams.new_file_system();
         const std::filesystem::path folder = FoundFolder(*files, line);
-        const FolderCheck check = CheckFolder(*files, folder, VirtualStoreFolder(folder));
+        const FolderCheck check =
+            CheckFolder(*files, folder, VirtualStoreFolder(folder), seams.watch);
         ShowBox(BoxKind::kInformation, BoxLines(CheckSummary(check, folder)));
         return check.up_to_date ? kSuccess : kOutOfDate;
       },

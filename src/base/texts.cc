@@ -78,6 +78,10 @@ namespace {
   T(list_needs_terminal,                                                                          \
     "bigindex --list writes its list for a terminal or a file, and there is neither here: run "   \
     "it in a command prompt, or send the list to a file (bigindex --list > entries.txt).")        \
+  /* A run that finds --check or --list reading its folder, on stderr once. */                    \
+  T(waiting_for_readers,                                                                          \
+    "Another bigindex is reading {folder} (--check or --list); this run waits a few seconds for " \
+    "it to finish.")                                                                              \
   /* --check's verdict for a person: in a box, and as its last line on stderr. */                 \
   T(check_up_to_date, "Every index file of {folder} is up to date.")                              \
   T(check_behind,                                                                                 \

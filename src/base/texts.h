@@ -43,6 +43,7 @@ namespace bigindex {
   C(folder_dialog_title)        \
   C(started_from_zip)           \
   C(list_needs_terminal)        \
+  C(waiting_for_readers)        \
   C(check_up_to_date)           \
   C(check_behind)               \
   C(check_notes)

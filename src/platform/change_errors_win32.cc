@@ -14,6 +14,8 @@ bool IsReadOnly(Win32Calls& calls, const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+}  // namespace
+
 // Tries the right to add a file to the folder for real, with a file of its
 // own that vanishes when closed (even if the process is killed): a check of
 // the access list alone would miss a folder refused in other ways, such as a
@@ -28,8 +30,6 @@ bool RefusesNewFiles(Win32Calls& calls, const std::filesystem::path& folder) {
   }
   return ::GetLastError() == ERROR_ACCESS_DENIED;
 }
-
-}  // namespace
 
 void ThrowChangeError(Win32Calls& calls, MessageCode code, const std::filesystem::path& path,
                       unsigned long error, const std::filesystem::path& other) {

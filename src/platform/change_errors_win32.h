@@ -21,4 +21,8 @@ class Win32Calls;
                                    const std::filesystem::path& path, unsigned long error,
                                    const std::filesystem::path& other = {});
 
+// Whether folder refuses this account new files, tried for real with a file
+// that vanishes when closed.
+bool RefusesNewFiles(Win32Calls& calls, const std::filesystem::path& folder);
+
 }  // namespace bigindex

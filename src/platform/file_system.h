@@ -94,10 +94,23 @@ enum class FolderAccess {
   kImmutable,     // marked immutable or append-only (Linux file attributes)
 };
 
-// A data folder held for one run: no other run of the program may use the
-// folder while it is held, and the hold ends with the process, however it
-// ends. Opened before anything changes, so that the final flush cannot fail
-// for want of a handle.
+// How a command holds a data folder: --check and --list share it with each
+// other, a run holds it alone.
+enum class HoldKind { kShared, kExclusive };
+
+// The empty file of a data folder whose lock holds the folder: one byte far
+// past its end, locked shared or exclusive. It stays after every command, for
+// a run that removed it while another held it would let the next one lock a
+// new file of that name while the first still writes. The lock is one the
+// other builds meet too: bigindex.exe under Wine takes it as a lock of the
+// Unix file, so a run of either build excludes the other, under any prefix.
+inline constexpr char kLockFileName[] = "bigindex.lock";
+inline constexpr uint64_t kLockedByte = uint64_t{1} << 40;
+
+// A data folder held by one command: while it is held no run of the program
+// changes the folder, and the hold ends with the process, however it ends.
+// Opened before anything changes, so that the final flush cannot fail for
+// want of a handle.
 class FolderHold {
  public:
   virtual ~FolderHold() = default;
@@ -137,8 +150,15 @@ class FileSystem {
 
   virtual FolderAccess InspectFolder(const std::filesystem::path& folder) = 0;
 
-  // Holds folder for this run, or returns nothing when another run holds it.
-  virtual std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) = 0;
+  // Holds folder as kind says, through its lock file (created when absent),
+  // or returns nothing when another command holds it in a way that excludes
+  // this one. Where the lock file cannot be opened for writing (a read-only
+  // disk, a folder or a lock file this user may not write) a reader goes on
+  // unheld, and so does a run where the folder refuses it changes: that run
+  // can change nothing, and its access checks say why. Anywhere else a run
+  // fails.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                                 HoldKind kind) = 0;
 
   // Opens a regular file for reading. Never waits: whatever else stands at
   // path (a FIFO swapped in, a device) fails at once.

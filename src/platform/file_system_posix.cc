@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -186,19 +185,41 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 
 class PosixFolderHold final : public FolderHold {
  public:
-  PosixFolderHold(std::shared_ptr<PosixCalls> calls, std::filesystem::path folder, int fd)
-      : calls_(std::move(calls)), folder_(std::move(folder)), fd_(fd) {}
+  PosixFolderHold(std::shared_ptr<PosixCalls> calls, std::filesystem::path folder, int folder_fd,
+                  int lock_fd)
+      : calls_(std::move(calls)),
+        folder_(std::move(folder)),
+        folder_fd_(folder_fd),
+        lock_fd_(lock_fd) {}
 
   void Sync() override {
-    if (calls_->Fsync(fd_.get()) != 0)
+    if (calls_->Fsync(folder_fd_.get()) != 0)
       ThrowFolderError(MessageCode::cannot_flush_folder, folder_, errno);
   }
 
  private:
   std::shared_ptr<PosixCalls> calls_;
   std::filesystem::path folder_;
-  ScopedFd fd_;  // the lock goes with it
+  ScopedFd folder_fd_;
+  ScopedFd lock_fd_;  // the lock goes with it; none where the folder takes no lock file
 };
+
+// Whether opening a file for writing failed for want of the right to write:
+// a read-only disk, the permissions, an immutable folder.
+bool RefusedForWriting(int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
+// The lock of the folder's one byte. An open file description's own lock
+// (F_OFD_SETLK), not the process's: that would drop when the process closed
+// any other descriptor of the file, and flock would never meet the record
+// lock that Wine takes for bigindex.exe.
+struct flock LockedByteRange(HoldKind kind) {
+  struct flock range {};
+  range.l_type = kind == HoldKind::kShared ? F_RDLCK : F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = off_t(kLockedByte);
+  range.l_len = 1;
+  return range;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -273,16 +294,33 @@ class PosixFileSystem final : public FileSystem {
     return FolderAccess::kWritable;
   }
 
-  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
-    ScopedFd fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (fd.get() < 0) ThrowFolderError(MessageCode::cannot_open_folder, folder, errno);
-    // flock, unlike a lock file, leaves nothing behind and ends with the
-    // process however it ends.
-    while (calls_->Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) return nullptr;
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                         HoldKind kind) override {
+    ScopedFd folder_fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder_fd.get() < 0) ThrowFolderError(MessageCode::cannot_open_folder, folder, errno);
+    const std::filesystem::path lock_path = folder / kLockFileName;
+    // O_NONBLOCK: a FIFO at the name must not wait for a writer.
+    ScopedFd lock_fd(calls_->Open(lock_path.c_str(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                  0666));
+    if (lock_fd.get() < 0) {
+      const int error = errno;
+      if (!RefusedForWriting(error) ||
+          (kind == HoldKind::kExclusive && InspectFolder(folder) == FolderAccess::kWritable)) {
+        ThrowFolderError(MessageCode::cannot_lock_folder, folder, error);
+      }
+      return std::make_unique<PosixFolderHold>(calls_, folder, folder_fd.Release(), -1);
+    }
+    // As root, the folder owner's file: else after one run with sudo the
+    // player's own runs could not open it for writing.
+    if (::geteuid() == 0) TakeFolderOwner(lock_fd.get(), lock_path);
+    const struct flock range = LockedByteRange(kind);
+    while (calls_->SetLock(lock_fd.get(), range) != 0) {
+      if (errno == EAGAIN || errno == EACCES) return nullptr;
       if (errno != EINTR) ThrowFolderError(MessageCode::cannot_lock_folder, folder, errno);
     }
-    return std::make_unique<PosixFolderHold>(calls_, folder, fd.Release());
+    return std::make_unique<PosixFolderHold>(calls_, folder, folder_fd.Release(),
+                                             lock_fd.Release());
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {
@@ -555,7 +593,9 @@ int PosixCalls::GetFlags(int fd, int* flags) { return ::ioctl(fd, FS_IOC_GETFLAG
 int PosixCalls::Access(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
-int PosixCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
+int PosixCalls::SetLock(int fd, const struct flock& range) {
+  return ::fcntl(fd, F_OFD_SETLK, &range);
+}
 
 int PosixCalls::ListFolder(const char* path, std::vector<std::string>* names) {
   // Closed however the listing ends, a full memory included.

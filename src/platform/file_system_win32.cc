@@ -172,11 +172,11 @@ class Win32RandomAccessFile final : public RandomAccessFile {
   FileStamp opened_;
 };
 
-// A named mutex dies with its owner: a killed run leaves no stale hold.
+// A lock of a file handle's ends with the handle, and so with the process:
+// a killed run leaves no stale hold.
 class Win32FolderHold final : public FolderHold {
  public:
-  Win32FolderHold(Win32Calls& calls, HANDLE mutex) : mutex_(calls, mutex) {}
-  ~Win32FolderHold() override { ::ReleaseMutex(mutex_.get()); }
+  Win32FolderHold(Win32Calls& calls, HANDLE lock_file) : lock_file_(calls, lock_file) {}
 
   // Each rename was already made durable by MOVEFILE_WRITE_THROUGH, which
   // returns only once the move is on the disk. Windows offers no portable
@@ -185,16 +185,37 @@ class Win32FolderHold final : public FolderHold {
   void Sync() override {}
 
  private:
-  ScopedHandle mutex_;
+  ScopedHandle lock_file_;  // none where the folder takes no lock file
 };
 
-// The mutex's name comes from the folder's identity, not its path, which has
-// many spellings (case, short names, links, drive letters of a share).
-std::wstring HoldName(Win32Calls& calls, const std::filesystem::path& folder) {
-  ScopedHandle handle(calls, OpenForLooking(calls, folder));
-  if (!handle.valid()) ThrowFolderError(MessageCode::cannot_open_folder, folder, ::GetLastError());
-  const FileStamp stamp = StampOf(calls, handle.get(), folder);
-  return L"Global\\bigindex-" + std::to_wstring(stamp.volume) + L"-" + std::to_wstring(stamp.index);
+// Opens the folder's lock file and locks its byte as kind says: the hold, no
+// hold when another command's lock excludes this one, or a hold of nothing
+// (FileSystem::HoldFolder). Opened for writing too, since Wine takes an
+// exclusive lock through a handle without write access as a shared one.
+std::unique_ptr<FolderHold> LockFolder(Win32Calls& calls, const std::filesystem::path& folder,
+                                       HoldKind kind) {
+  ScopedHandle lock_file(
+      calls, calls.CreateFileW((folder / kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL));
+  if (!lock_file.valid()) {
+    const DWORD error = ::GetLastError();
+    const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+    if (!refused || (kind == HoldKind::kExclusive && !RefusesNewFiles(calls, folder)))
+      ThrowFolderError(MessageCode::cannot_lock_folder, folder, error);
+    return std::make_unique<Win32FolderHold>(calls, INVALID_HANDLE_VALUE);
+  }
+  OVERLAPPED at{};
+  at.Offset = DWORD(kLockedByte);
+  at.OffsetHigh = DWORD(kLockedByte >> 32);
+  const DWORD flags =
+      LOCKFILE_FAIL_IMMEDIATELY | (kind == HoldKind::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (!calls.LockFileEx(lock_file.get(), flags, 1, 0, &at)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION) return nullptr;
+    ThrowFolderError(MessageCode::cannot_lock_folder, folder, error);
+  }
+  return std::make_unique<Win32FolderHold>(calls, lock_file.Release());
 }
 
 // One entry of a folder: its name, and its short name where it has one.
@@ -418,20 +439,9 @@ class Win32FileSystem final : public FileSystem {
     return FolderAccess::kWritable;
   }
 
-  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override {
-    const HANDLE created = calls_->CreateMutexW(HoldName(*calls_, folder).c_str());
-    if (created == nullptr)
-      ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
-    ScopedHandle mutex(*calls_, created);
-    switch (::WaitForSingleObject(mutex.get(), 0)) {
-      case WAIT_OBJECT_0:
-      case WAIT_ABANDONED:  // its last holder died: the hold is free
-        return std::make_unique<Win32FolderHold>(*calls_, mutex.Release());
-      case WAIT_TIMEOUT:
-        return nullptr;
-      default:
-        ThrowFolderError(MessageCode::cannot_lock_folder, folder, ::GetLastError());
-    }
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                         HoldKind kind) override {
+    return LockFolder(*calls_, folder, kind);
   }
 
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -46,7 +47,9 @@ class PosixCalls {
   virtual int GetFlags(int fd, int* flags);
   // faccessat with the effective ids.
   virtual int Access(const char* path, int mode);
-  virtual int Flock(int fd, int operation);
+  // Sets or refuses at once a lock of the open file description's own
+  // (fcntl F_OFD_SETLK).
+  virtual int SetLock(int fd, const struct flock& range);
   // Appends the names of the folder's entries to names ("." and ".." among
   // them); 0, or -1 with errno.
   virtual int ListFolder(const char* path, std::vector<std::string>* names);

@@ -47,8 +47,9 @@ FolderAccess RetryingFileSystem::InspectFolder(const std::filesystem::path& fold
   return files_.InspectFolder(folder);
 }
 
-std::unique_ptr<FolderHold> RetryingFileSystem::HoldFolder(const std::filesystem::path& folder) {
-  return files_.HoldFolder(folder);
+std::unique_ptr<FolderHold> RetryingFileSystem::HoldFolder(const std::filesystem::path& folder,
+                                                           HoldKind kind) {
+  return files_.HoldFolder(folder, kind);
 }
 
 std::unique_ptr<RandomAccessFile> RetryingFileSystem::OpenForRead(

@@ -34,7 +34,8 @@ class RetryingFileSystem final : public FileSystem {
   TargetState InspectTarget(const std::filesystem::path& path) override;
   std::optional<FileIdentity> Identify(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
-  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                         HoldKind kind) override;
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override;
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override;

@@ -77,13 +77,6 @@ BOOL Win32Calls::LockFileEx(HANDLE file, DWORD flags, DWORD bytes_low, DWORD byt
   return ::LockFileEx(file, flags, 0, bytes_low, bytes_high, at);
 }
 
-BOOL Win32Calls::UnlockFileEx(HANDLE file, DWORD bytes_low, DWORD bytes_high, OVERLAPPED* at) {
-  return ::UnlockFileEx(file, 0, bytes_low, bytes_high, at);
-}
-
-HANDLE Win32Calls::CreateMutexW(const wchar_t* name) {
-  return ::CreateMutexW(nullptr, FALSE, name);
-}
 
 DWORD Win32Calls::GetSecurityInfo(HANDLE file, SECURITY_INFORMATION which, PACL* dacl,
                                   PSECURITY_DESCRIPTOR* descriptor) {

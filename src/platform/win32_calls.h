@@ -47,11 +47,10 @@ class Win32Calls {
   virtual BOOL CreateHardLinkW(const wchar_t* link, const wchar_t* existing);
   virtual BOOL CopyFileW(const wchar_t* existing, const wchar_t* copy, BOOL fail_if_exists);
   virtual BOOL DeleteFileW(const wchar_t* path);
-  // A byte range's lock, taken and let go, through a synchronous handle.
+  // A byte range's lock through a synchronous handle, which lasts until the
+  // handle is closed.
   virtual BOOL LockFileEx(HANDLE file, DWORD flags, DWORD bytes_low, DWORD bytes_high,
                           OVERLAPPED* at);
-  virtual BOOL UnlockFileEx(HANDLE file, DWORD bytes_low, DWORD bytes_high, OVERLAPPED* at);
-  virtual HANDLE CreateMutexW(const wchar_t* name);
 
   // A file's security: what is asked for of the open file, or of the one at
   // path, with the descriptor that holds it (freed with LocalFree); and what

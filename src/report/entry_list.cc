@@ -53,11 +53,12 @@ std::string ListLines(const ArchiveCatalogue& catalogue, int slot, const std::st
   return lines;
 }
 
-void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output) {
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output,
+                const MomentWatcher& watch) {
   ArchiveCatalogue catalogue;
   // As a run reads it, held so that no run changes the archives half way
   // through the list, and with the index images built: their limits stop a run.
-  FolderReading reading = OpenDataFolder(files, folder);
+  FolderReading reading = OpenDataFolder(files, folder, {}, watch);
   output.BeginList();
   ReadArchives(reading, catalogue, [&](int slot) {
     output.ListArchive(catalogue, slot, reading.found.names.ArchiveName(slot));

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "platform/file_system.h"
 #include "report/report_output.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 
@@ -30,9 +31,12 @@ nlohmann::ordered_json ArchiveJson(const ArchiveCatalogue& catalogue, int slot,
 // The size fifa.fat records for an entry.
 uint32_t RecordedSize(const CatalogueEntry& entry);
 
-// Reads the archives of folder exactly as a run does, writing nothing, and
-// hands each to output once it is read. Throws Error on a failure that would
-// stop a run; the archives before it have been handed over by then.
-void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output);
+// Reads the archives of folder exactly as a run does, holding it shared with
+// other readers (watch is told once it is held) and writing nothing but a
+// missing lock file, and hands each to output once it is read. Throws Error
+// on a failure that would stop a run; the archives before it have been
+// handed over by then.
+void ListFolder(FileSystem& files, const std::filesystem::path& folder, ListOutput& output,
+                const MomentWatcher& watch = {});
 
 }  // namespace bigindex

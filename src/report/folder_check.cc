@@ -81,10 +81,11 @@ void CheckShadows(FileSystem& files, const std::filesystem::path& store,
 }  // namespace
 
 FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
-                        const std::optional<std::filesystem::path>& virtual_store) {
+                        const std::optional<std::filesystem::path>& virtual_store,
+                        const MomentWatcher& watch) {
   ArchiveCatalogue catalogue;
   // Held, so that a run cannot replace the files half way through the check.
-  FolderReading reading = OpenDataFolder(files, folder);
+  FolderReading reading = OpenDataFolder(files, folder, {}, watch);
   ReadArchives(reading, catalogue);
   FolderCheck check;
   check.names = reading.found.names;

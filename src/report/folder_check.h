@@ -9,6 +9,7 @@
 #include "index/index_check.h"
 #include "platform/file_system.h"
 #include "run/index_images.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 
@@ -42,12 +43,15 @@ struct FolderCheck {
 };
 
 // Reads the archives of folder exactly as a run does and compares each index
-// image with the file on disk. Writes nothing. Throws Error on the failures
+// image with the file on disk, holding the folder shared with other readers
+// (watch is told once it is held). Writes nothing, but for the folder's lock
+// file where it is missing. Throws Error on the failures
 // that would end a run before it changes anything, except that an index file
 // that a run may not replace is still read and compared. Copies of the
 // folder's files in virtual_store get notes; a copy of an index file that
 // differs from its image counts as stale, since the game may read it.
 FolderCheck CheckFolder(FileSystem& files, const std::filesystem::path& folder,
-                        const std::optional<std::filesystem::path>& virtual_store = std::nullopt);
+                        const std::optional<std::filesystem::path>& virtual_store = std::nullopt,
+                        const MomentWatcher& watch = {});
 
 }  // namespace bigindex

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "archive/big_reader.h"
 #include "base/error.h"
 #include "catalogue/catalogue.h"
 #include "index/fat_writer.h"
 #include "run/replace_files.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 namespace {
@@ -95,6 +98,15 @@ const FolderFile* IndexFileNamed(const FolderNames& names, const std::filesystem
   return nullptr;
 }
 
+// How often a run waiting for readers tries the folder again.
+constexpr std::chrono::milliseconds kHoldRetryInterval{20};
+
+// Whether the folder's holders, which exclude a run, are readers alone: a
+// reader's hold is then granted, and let go of at once.
+bool OnlyReadersHold(FileSystem& files, const std::filesystem::path& folder) {
+  return files.HoldFolder(folder, HoldKind::kShared) != nullptr;
+}
+
 }  // namespace
 
 std::string LowerCase(std::string name) {
@@ -154,11 +166,20 @@ FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& fold
   return names;
 }
 
-std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder,
+                                           const HoldRequest& request) {
   RequireFolder(files, folder);
-  std::unique_ptr<FolderHold> hold = files.HoldFolder(folder);
-  if (!hold) throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
-  return hold;
+  const auto give_up = std::chrono::steady_clock::now() + request.patience;
+  bool told = false;
+  for (;;) {
+    if (std::unique_ptr<FolderHold> hold = files.HoldFolder(folder, request.kind)) return hold;
+    const bool waits = request.kind == HoldKind::kExclusive && OnlyReadersHold(files, folder);
+    if (waits && !std::exchange(told, true)) request.waiting();
+    if (!waits || std::chrono::steady_clock::now() >= give_up)
+      throw Error(MessageCode::folder_held_by_another_run, {.folder = DisplayPath(folder)});
+    StopIfRequested();  // Ctrl-C ends the wait at once
+    std::this_thread::sleep_for(kHoldRetryInterval);
+  }
 }
 
 FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folder) {

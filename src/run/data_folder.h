@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +69,24 @@ bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder);
 // The failure of a folder that is not a game's data folder.
 Error NotADataFolder(const std::filesystem::path& folder);
 
-// Holds the folder for this run; throws Error when it is no folder or when
-// another run holds it.
-std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder);
+// How long a run waits for --check and --list to let go of its folder.
+inline constexpr std::chrono::milliseconds kReaderPatience = std::chrono::seconds(10);
+
+// How a command holds its data folder: --check and --list shared, a run
+// alone, waiting up to patience for the readers it finds there and telling
+// waiting() once when it starts to.
+struct HoldRequest {
+  HoldKind kind = HoldKind::kShared;
+  std::chrono::milliseconds patience = kReaderPatience;
+  std::function<void()> waiting = [] {};
+};
+
+// Holds the folder as asked; throws Error when it is no folder, when another
+// run holds it, and, for a run, when readers still hold it after the wait. A
+// reader never waits for a run, which may take a minute on a cold disk: it
+// fails at once, and its caller chooses when to ask again.
+std::unique_ptr<FolderHold> HoldDataFolder(FileSystem& files, const std::filesystem::path& folder,
+                                           const HoldRequest& request = {});
 
 // A present archive, opened by the first pass and read by the second.
 struct ArchiveFile {

@@ -2,9 +2,11 @@
 
 namespace bigindex {
 
-FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder) {
+FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder,
+                             const HoldRequest& hold, const MomentWatcher& watch) {
   FolderReading reading;
-  reading.hold = HoldDataFolder(files, folder);
+  reading.hold = HoldDataFolder(files, folder, hold);
+  if (watch) watch(RunMoment::kFolderHeld);
   reading.found = OpenArchives(files, folder);
   return reading;
 }

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "run/data_folder.h"
 #include "run/index_images.h"
+#include "run/stop_points.h"
 
 namespace bigindex {
 
@@ -19,9 +20,12 @@ struct FolderReading {
   Rebuild rebuild;  // empty until the archives are read
 };
 
-// Holds folder and opens its archives, reading none and changing nothing.
-// Throws Error when the folder cannot be held or an archive cannot be opened.
-FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder);
+// Holds folder as asked (a reader's shared hold unless told otherwise),
+// tells watch that it is held, and opens its archives, reading none and
+// changing nothing. Throws Error when the folder cannot be held or an
+// archive cannot be opened.
+FolderReading OpenDataFolder(FileSystem& files, const std::filesystem::path& folder,
+                             const HoldRequest& hold = {}, const MomentWatcher& watch = {});
 
 // Empties catalogue, reads each archive of reading into it and builds the
 // index images, changing nothing; archive_read is told of each archive's

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "language/language.h"
 #include "platform/stop_requests.h"
+#include "platform/terminal_lines.h"
 #include "run/exit_status.h"
 #include "run/folder_reading.h"
 #include "run/replace_files.h"
@@ -51,6 +52,12 @@ void CheckFolderWritable(FileSystem& files, const std::filesystem::path& folder)
   }
 }
 
+// A run that finds --check or --list reading its folder says why it seems
+// to stand still.
+void TellWaiting(const std::filesystem::path& folder) {
+  PrintLine(stderr, Localized(TextCode::waiting_for_readers, {.folder = DisplayPath(folder)}));
+}
+
 // The summary's record of the archives read and the files written.
 void RecordFiles(const FolderReading& reading, const ArchiveCatalogue& catalogue,
                  RunSummary& summary) {
@@ -87,7 +94,9 @@ void Regenerate(FileSystem& files, const RunPlace& place, Progress& progress, Ru
     summary.warnings.push_back(std::move(warning));
   };
   ArchiveCatalogue catalogue;
-  FolderReading reading = OpenDataFolder(files, place.folder);
+  FolderReading reading = OpenDataFolder(
+      files, place.folder,
+      {.kind = HoldKind::kExclusive, .waiting = [&] { TellWaiting(place.folder); }}, watch);
   CheckReplaceable(files, place.folder, reading.found);
   const int steps = int(reading.found.archives.size()) + 1;  // each archive, and fifa.fat
   int steps_taken = 0;

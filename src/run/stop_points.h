@@ -13,9 +13,11 @@ void StopIfRequested();
 
 // The moments of a run that decide what a stop leaves behind: the first
 // archive read, the first temporary file written, the first index file
-// replaced. A watcher is told of each as the run passes it, so that a test
-// can make a signal land exactly there; the program itself has none.
-enum class RunMoment { kArchiveRead, kTemporaryWritten, kFileReplaced };
+// replaced; and the moment every command, --check and --list too, holds its
+// folder. A watcher is told of each as the command passes it, so that a test
+// can make a signal land exactly there, or keep the folder held; the program
+// itself has none.
+enum class RunMoment { kFolderHeld, kArchiveRead, kTemporaryWritten, kFileReplaced };
 using MomentWatcher = std::function<void(RunMoment)>;
 
 }  // namespace bigindex

@@ -140,8 +140,8 @@ int FailingPosixCalls::Access(const char* path, int mode) {
   return Fails(kAccess) ? -1 : PosixCalls::Access(path, mode);
 }
 
-int FailingPosixCalls::Flock(int fd, int operation) {
-  return Fails(kLock) ? -1 : PosixCalls::Flock(fd, operation);
+int FailingPosixCalls::SetLock(int fd, const struct flock& range) {
+  return Fails(kLock) ? -1 : PosixCalls::SetLock(fd, range);
 }
 
 int FailingPosixCalls::ListFolder(const char* path, std::vector<std::string>* names) {

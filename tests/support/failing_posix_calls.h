@@ -86,7 +86,7 @@ class FailingPosixCalls final : public PosixCalls {
   int SetAttribute(int fd, const char* name, std::span<const uint8_t> value) override;
   int GetFlags(int fd, int* flags) override;
   int Access(const char* path, int mode) override;
-  int Flock(int fd, int operation) override;
+  int SetLock(int fd, const struct flock& range) override;
   int ListFolder(const char* path, std::vector<std::string>* names) override;
   int RingSetup(unsigned entries, io_uring* ring) override;
   int RingSubmitAndWait(io_uring* ring, unsigned wait) override;

@@ -64,8 +64,6 @@ std::string FailingWin32Calls::KindName(Kind kind) {
                                        "CopyFileW",
                                        "DeleteFileW",
                                        "LockFileEx",
-                                       "UnlockFileEx",
-                                       "CreateMutexW",
                                        "GetSecurityInfo",
                                        "GetNamedSecurityInfoW",
                                        "SetSecurityInfo"};
@@ -306,17 +304,6 @@ BOOL FailingWin32Calls::LockFileEx(HANDLE file, DWORD flags, DWORD bytes_low, DW
                                    OVERLAPPED* at) {
   if (Fails(kLockFile)) return FALSE;
   return Win32Calls::LockFileEx(file, flags, bytes_low, bytes_high, at);
-}
-
-BOOL FailingWin32Calls::UnlockFileEx(HANDLE file, DWORD bytes_low, DWORD bytes_high,
-                                     OVERLAPPED* at) {
-  if (Fails(kUnlockFile)) return FALSE;
-  return Win32Calls::UnlockFileEx(file, bytes_low, bytes_high, at);
-}
-
-HANDLE FailingWin32Calls::CreateMutexW(const wchar_t* name) {
-  if (Fails(kCreateMutex)) return nullptr;
-  return Win32Calls::CreateMutexW(name);
 }
 
 DWORD FailingWin32Calls::GetSecurityInfo(HANDLE file, SECURITY_INFORMATION, PACL* dacl,

@@ -39,8 +39,6 @@ class FailingWin32Calls final : public Win32Calls {
     kCopyFile,
     kDeleteFile,
     kLockFile,
-    kUnlockFile,
-    kCreateMutex,
     kGetSecurityInfo,
     kGetNamedSecurityInfo,
     kSetSecurityInfo,
@@ -96,8 +94,6 @@ class FailingWin32Calls final : public Win32Calls {
   BOOL DeleteFileW(const wchar_t* path) override;
   BOOL LockFileEx(HANDLE file, DWORD flags, DWORD bytes_low, DWORD bytes_high,
                   OVERLAPPED* at) override;
-  BOOL UnlockFileEx(HANDLE file, DWORD bytes_low, DWORD bytes_high, OVERLAPPED* at) override;
-  HANDLE CreateMutexW(const wchar_t* name) override;
   DWORD GetSecurityInfo(HANDLE file, SECURITY_INFORMATION which, PACL* dacl,
                         PSECURITY_DESCRIPTOR* descriptor) override;
   DWORD GetNamedSecurityInfoW(const wchar_t* path, SECURITY_INFORMATION which, PACL* dacl,

@@ -110,8 +110,10 @@ FolderAccess MemoryFileSystem::InspectFolder(const std::filesystem::path& folder
   return FolderAccess::kWritable;
 }
 
-std::unique_ptr<FolderHold> MemoryFileSystem::HoldFolder(const std::filesystem::path& folder) {
+std::unique_ptr<FolderHold> MemoryFileSystem::HoldFolder(const std::filesystem::path& folder,
+                                                         HoldKind kind) {
   if (held_elsewhere.contains(folder)) return nullptr;
+  if (kind == HoldKind::kExclusive && read_elsewhere.contains(folder)) return nullptr;
   return std::make_unique<Hold>(*this, folder);
 }
 

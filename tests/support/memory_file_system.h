@@ -47,6 +47,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> in_use;
   std::set<std::filesystem::path> folders;
   std::set<std::filesystem::path> held_elsewhere;  // by another run
+  std::set<std::filesystem::path> read_elsewhere;  // by --check or --list
   // Folders in which the account may not write: every change there is refused.
   std::set<std::filesystem::path> unwritable;
   // Paths that the system refuses to look at, or to list when folders.
@@ -66,7 +67,8 @@ class MemoryFileSystem final : public FileSystem {
   TargetState InspectTarget(const std::filesystem::path& path) override;
   std::optional<FileIdentity> Identify(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;
-  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder) override;
+  std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
+                                         HoldKind kind) override;
   std::unique_ptr<RandomAccessFile> OpenForRead(const std::filesystem::path& path) override;
   void WriteDurably(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     const std::filesystem::path& like) override;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,10 @@ ProgramResult RunCommand(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          std::chrono::microseconds timeout = std::chrono::seconds(60));
 
-// A program started with stdin closed and its output dropped, left running
+// A program started with stdin closed and its output captured, left running
 // while a test goes on. It has a process group of its own, which is killed
-// (SIGKILL) when the object goes: whatever it started goes with it.
+// (SIGKILL) when the object goes unfinished: whatever it started goes with
+// it.
 class RunningProgram {
  public:
   RunningProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
@@ -35,10 +38,39 @@ class RunningProgram {
 
   // Whether it has not ended yet.
   bool Running() const;
+  // What it has written to stderr so far.
+  std::string ErrSoFar() const;
+  // Waits for it to end, as RunCommand does, and gives what it wrote.
+  ProgramResult Finish(std::chrono::microseconds timeout = std::chrono::seconds(60));
 
  private:
   TempFolder capture_;
   int pid_;
+};
+
+// Whether condition became true, asked every few milliseconds for at most a
+// minute: a step of another process that a test waits for, never a result.
+bool WaitUntil(const std::function<bool()>& condition);
+
+// A command of the tests' build of the program (program: TestableExecutable,
+// or one under Wine) that stops once it holds its folder
+// (BIGINDEX_TEST_PAUSE=held:FILE) and stays there, holding it, until
+// released: what meets it meanwhile is the test's to choose.
+class HeldCommand {
+ public:
+  HeldCommand(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+  // Whether it has come to hold its folder (waiting a minute when it never
+  // does).
+  bool Held() const;
+  std::string ErrSoFar() const { return program_->ErrSoFar(); }
+  // Lets it go on, and waits for it to end.
+  ProgramResult Release();
+
+ private:
+  TempFolder capture_;
+  std::filesystem::path marker_;
+  std::unique_ptr<RunningProgram> program_;
 };
 
 // Runs bigindex with the arguments.

@@ -11,8 +11,10 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/run_program.h"
+#include "support/scoped.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -59,16 +61,10 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
   return pid;
 }
 
-}  // namespace
-
-ProgramResult RunCommand(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments,
-                         std::chrono::microseconds timeout) {
-  const TempFolder capture;
-  const std::string out_path = (capture / "out").string();
-  const std::string err_path = (capture / "err").string();
-  const pid_t pid = Spawn(program, arguments, out_path, err_path, false);
-
+// Waits for the program at pid to end, killing it (SIGKILL) once timeout has
+// passed, and gives what it wrote to the files.
+ProgramResult Await(pid_t pid, std::chrono::microseconds timeout, const std::string& out_path,
+                    const std::string& err_path) {
   ProgramResult result;
   int wait_status = 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -91,17 +87,61 @@ ProgramResult RunCommand(const std::filesystem::path& program,
   return result;
 }
 
+}  // namespace
+
+ProgramResult RunCommand(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         std::chrono::microseconds timeout) {
+  const TempFolder capture;
+  const std::string out_path = (capture / "out").string();
+  const std::string err_path = (capture / "err").string();
+  return Await(Spawn(program, arguments, out_path, err_path, false), timeout, out_path, err_path);
+}
+
 RunningProgram::RunningProgram(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments)
     : pid_(Spawn(program, arguments, (capture_ / "out").string(), (capture_ / "err").string(),
                  true)) {}
 
 RunningProgram::~RunningProgram() {
+  if (pid_ == 0) return;
   ::kill(-pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
 }
 
 bool RunningProgram::Running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+std::string RunningProgram::ErrSoFar() const { return ReadText(capture_ / "err"); }
+
+ProgramResult RunningProgram::Finish(std::chrono::microseconds timeout) {
+  return Await(std::exchange(pid_, 0), timeout, (capture_ / "out").string(),
+               (capture_ / "err").string());
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+HeldCommand::HeldCommand(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments)
+    : marker_(capture_ / "held") {
+  const ScopedVariable pause("BIGINDEX_TEST_PAUSE", "held:" + marker_.string());
+  program_ = std::make_unique<RunningProgram>(program, arguments);
+}
+
+bool HeldCommand::Held() const {
+  return WaitUntil([&] { return std::filesystem::exists(marker_); });
+}
+
+ProgramResult HeldCommand::Release() {
+  std::filesystem::remove(marker_);
+  return program_->Finish();
+}
 
 ProgramResult RunBigindex(const std::vector<std::string>& arguments) {
   return RunCommand(BigindexExecutable(), arguments);

@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/file_system.h"
+
 namespace bigindex::testing {
 
 TempFolder::TempFolder() {
@@ -61,6 +63,9 @@ FolderSnapshot Snapshot(const std::filesystem::path& folder, std::string_view sk
     const std::string name = entry.path().filename().string();
     if (!skip_suffix.empty() && name.ends_with(skip_suffix)) continue;
     const std::filesystem::file_status status = entry.symlink_status();
+    if (name == kLockFileName && std::filesystem::is_regular_file(status) &&
+        std::filesystem::file_size(entry.path()) == 0)
+      continue;
     FolderEntry item{"other", status.permissions(), {}};
     if (std::filesystem::is_symlink(status)) {
       item.kind = "link";

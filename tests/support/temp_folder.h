@@ -32,7 +32,9 @@ class TempFolder {
 };
 
 // Everything a folder holds that a run could change: each entry's name,
-// kind, permissions and bytes (a link's target, not what it points to).
+// kind, permissions and bytes (a link's target, not what it points to). The
+// folder's lock file, which every command leaves there, is left out while it
+// is an empty file: it changes nothing a player or the game sees.
 struct FolderEntry {
   std::string kind;
   std::filesystem::perms permissions;

@@ -15,6 +15,8 @@ namespace {
 
 std::string_view MomentName(RunMoment moment) {
   switch (moment) {
+    case RunMoment::kFolderHeld:
+      return "held";
     case RunMoment::kArchiveRead:
       return "read";
     case RunMoment::kTemporaryWritten:
