@@ -34,7 +34,8 @@ TEST(EndToEndTest, FolderWithATableButNoArchiveGetsTheEmptyTable) {
   folder.Write("fifa.fat", {1, 2, 3});
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "bigindex: Index files written in " + folder.path().string() + ": fifa.fat.\n");
   EXPECT_EQ(result.out.rfind("The fat and bh files were rebuilt successfully!!!\nTime taken   ", 0),
             0u)
       << result.out;
@@ -99,7 +100,8 @@ TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
     const ProgramResult run =
         RunFrom(elsewhere / "start", deleted, folder / "bigindex", {"--no-window"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "bigindex: Index files written in " + folder.path().string() +
+                           ": zdata_01.bh, fifa.fat.\n");
     EXPECT_EQ(folder.Read("zdata_01.bh"), ExpectedIndexFiles(folder, {1}).at("zdata_01.bh"));
     std::filesystem::create_directory(elsewhere / "start");
     const ProgramResult check =
@@ -115,9 +117,25 @@ TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "bigindex: " + empty.path().string() +
                          ", the folder of bigindex, holds none of the archives zdata_01.big to "
-                         "zdata_98.big, nor fifa.fat, and the current folder cannot be used (No "
-                         "such file or directory); give the game's data folder after bigindex "
-                         "(bigindex FOLDER). Nothing was changed.\n");
+                         "zdata_98.big, and the current folder cannot be used (No such file or "
+                         "directory); give the game's data folder after bigindex (bigindex "
+                         "FOLDER). Nothing was changed.\n");
+}
+
+// A bigindex in Downloads beside a stray fifa.fat, started from a terminal in
+// the data folder, rebuilds the data folder, and its last line says so.
+TEST(EndToEndTest, AStrayTableBesideTheProgramMakesNoDataFolder) {
+  const TempFolder downloads;
+  downloads.Write("fifa.fat", {1, 2, 3});
+  std::filesystem::copy_file(testing::BigindexExecutable(), downloads / "bigindex");
+  const TempFolder data;
+  data.Write("zdata_01.big", SampleArchive(1));
+  const ProgramResult run = RunFrom(data.path(), false, downloads / "bigindex", {"--no-window"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "bigindex: Index files written in " + data.path().string() +
+                         ": zdata_01.bh, fifa.fat.\n");
+  EXPECT_EQ(data.Read("fifa.fat"), ExpectedIndexFiles(data, {1}).at("fifa.fat"));
+  EXPECT_EQ(downloads.Read("fifa.fat"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 // Every failure: status 2, one line on stderr naming the file, and the folder

@@ -324,8 +324,9 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
     std::filesystem::create_directory(folder / "zdata_05.big");
     const ProgramResult run = RunBigindexIn(folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "bigindex: warning: " + (folder / "zdata_03.big").string() + " " + c.warning + "\n");
+    EXPECT_EQ(run.err, "bigindex: warning: " + (folder / "zdata_03.big").string() + " " +
+                           c.warning + "\nbigindex: Index files written in " +
+                           folder.path().string() + ": zdata_01.bh, zdata_03.bh, fifa.fat.\n");
     const auto expected = ExpectedIndexFiles(folder, {1, 3});
     for (const auto& [name, bytes] : expected) EXPECT_EQ(folder.Read(name), bytes) << name;
     EXPECT_FALSE(folder.Has("zdata_05.bh"));
@@ -429,6 +430,7 @@ class ChangingArchives final : public FileSystem {
                                            std::span<const Path> names) override {
     return disk_->Spellings(folder, names);
   }
+  std::vector<Path> Entries(const Path& folder) override { return disk_->Entries(folder); }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }
   std::unique_ptr<FolderHold> HoldFolder(const Path& folder) override {

@@ -416,8 +416,13 @@ TEST_P(SettingTest, TheCompletionMessageIsExact) {
   WriteArchives(folder.path());
   const ProgramResult result = testing::RunBigindexIn(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
   const bool italian = setting.speaks == Speaks::kItalian;
+  EXPECT_TRUE(
+      result.err.starts_with(std::string("bigindex: ") +
+                             (italian ? "File indice scritti in " : "Index files written in ") +
+                             folder.path().string() + ": ") &&
+      result.err.ends_with(", fifa.fat.\n"))
+      << result.err;
   const std::string done = italian ? "Rigenerazione fat e bh completata con successo!!!\n"
                                    : "The fat and bh files were rebuilt successfully!!!\n";
   const std::string before = italian ? "Tempo impiegato   " : "Time taken   ";

@@ -117,10 +117,14 @@ bool IsElapsedTime(const std::string& number) {
   return at == number.size();
 }
 
-// A run that completed: the completion message on stdout, nothing on stderr.
+// A run that completed: the completion message on stdout, and on stderr
+// one line, naming the folder and the files written.
 void ExpectCompleted(const ProgramResult& result) {
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.err.starts_with("bigindex: Index files written in ") &&
+              result.err.ends_with("fifa.fat.\n") &&
+              result.err.find('\n') == result.err.size() - 1)
+      << result.err;
   EXPECT_NE(result.out.find("The fat and bh files were rebuilt successfully!!!\n"),
             std::string::npos)
       << result.out;

@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
       may_ask && !line.folder ? NewDataFolderDialog(ProgramFolder()) : nullptr;
   if (!dialog) return FoundFolder(files, line);
   if (std::optional<std::filesystem::path> folder = WorkFolder(files, line)) return folder;
-  return AskForDataFolder(files, *dialog,
+  return AskForDataFolder(files, *dialog, ProgramFolder(),
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
@@ -208,9 +208,10 @@ int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& se
   if (line.help) return Tell(UsageText(), unseen);
   if (line.version) return Tell("bigindex " BIGINDEX_VERSION "\n", unseen);
   if (line.check)
-    return unseen ? CheckInBox(line, seams)
-                  : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
-                              Check, seams);
+    return unseen
+               ? CheckInBox(line, seams)
+               : RunReport(line, NewCheckOutput(line.json, DocumentCommand(line), stdout, stderr),
+                           Check, seams);
   if (line.list && unseen) {
     ShowBox(BoxKind::kInformation, Localized(TextCode::list_needs_terminal));
     return kFailure;

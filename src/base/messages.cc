@@ -45,15 +45,19 @@ namespace {
   M(current_folder_unknown, kError,                                                                \
     "without FOLDER, the program's folder holds no archive and the current folder cannot be used", \
     "{folder}, the folder of bigindex, holds none of the archives zdata_01.big to zdata_98.big, "  \
-    "nor fifa.fat, and the current folder cannot be used ({reason}); give the game's data folder " \
+    "and the current folder cannot be used ({reason}); give the game's data folder "               \
     "after bigindex (bigindex FOLDER).")                                                           \
   M(program_folder_unlisted, kWarning,                                                             \
     "the program's folder cannot be listed, so the current folder is looked at instead",           \
     "{folder}, the folder of bigindex, cannot be listed ({reason}), so bigindex looks in the "     \
     "current folder, {other_folder}.")                                                             \
-  M(not_a_data_folder, kError, "the folder holds no archive and no fifa.fat",                      \
+  M(not_a_data_folder, kError,                                                                     \
+    "the folder holds no archive (and, when given as FOLDER, no fifa.fat)",                        \
     "{folder} holds none of the archives zdata_01.big to zdata_98.big; give the game's data "      \
     "folder, the one that holds them.")                                                            \
+  M(archives_in_subfolder, kError, "the folder holds no archive, but one of its subfolders does",  \
+    "{folder} holds none of the archives zdata_01.big to zdata_98.big, but its subfolder {name} "  \
+    "does: that subfolder is the game's data folder.")                                             \
   M(folder_held_by_another_run, kError, "another bigindex is using the folder: wait, then retry",  \
     "Another run of bigindex is using {folder}; wait until it has finished, then run bigindex "    \
     "again.")                                                                                      \
@@ -185,16 +189,14 @@ namespace {
   M(internal_failure, kError, "a failure bigindex did not foresee",                                \
     "Something unforeseen went wrong: {reason}; please report it to bigindex's authors.")          \
   M(neither_folder_is_a_data_folder, kError,                                                       \
-    "without FOLDER, neither the program's folder nor the current one holds an archive or "        \
-    "fifa.fat",                                                                                    \
+    "without FOLDER, neither the program's folder nor the current one holds an archive",           \
     "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any " \
-    "of the archives zdata_01.big to zdata_98.big or fifa.fat; put bigindex in the game's data "   \
+    "of the archives zdata_01.big to zdata_98.big; put bigindex in the game's data "               \
     "folder and run it there, or give that folder after bigindex (bigindex FOLDER).")              \
   M(program_folder_is_not_a_data_folder, kError,                                                   \
-    "without FOLDER, the program's folder, which is also the current one, holds no archive and "   \
-    "no fifa.fat",                                                                                 \
+    "without FOLDER, the program's folder, which is also the current one, holds no archive",       \
     "{folder}, the folder of bigindex and the current folder, holds none of the archives "         \
-    "zdata_01.big to zdata_98.big, nor fifa.fat; put bigindex in the game's data folder and run "  \
+    "zdata_01.big to zdata_98.big; put bigindex in the game's data folder and run "                \
     "it there, or give that folder after bigindex (bigindex FOLDER).")                             \
   M(names_differ_only_in_case, kError,                                                             \
     "two files of the folder have names that differ only in case",                                 \

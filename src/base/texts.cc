@@ -20,7 +20,7 @@ namespace {
     "Rebuilds the index files of a game data folder from its archives:\n"                         \
     "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"                 \
     "Without FOLDER it works in the folder that holds the program when that holds\n"              \
-    "an archive or fifa.fat, else in the current folder when that does.\n"                        \
+    "an archive, else in the current folder when that does.\n"                                    \
     "Nothing in the folder changes unless every archive reads correctly.\n")                      \
   T(help_no_window, "run in the terminal: progress on stderr, the result on stdout")              \
   T(help_check,                                                                                   \
@@ -44,6 +44,8 @@ namespace {
   /* The end of a run, in two lines; the seconds are in the user's notation. */                   \
   T(completion_done, "The fat and bh files were rebuilt successfully!!!")                         \
   T(completion_time, "Time taken   {seconds} seconds.")                                           \
+  /* A run in the terminal: its last line, on stderr, after the completion. */                    \
+  T(completion_folder, "Index files written in {folder}: {files}.")                               \
   /* Under the bar of the progress window. */                                                     \
   T(window_caption, "Rebuilding the fat and bh files...")                                         \
   /* The titles of the boxes; an error's and a warning's must differ from the */                  \

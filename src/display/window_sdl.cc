@@ -290,8 +290,8 @@ void ShowBox(BoxKind kind, const std::string& text) {
   (void)text;
 }
 
-std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
-  (void)start;
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& program) {
+  (void)program;
   return nullptr;
 }
 

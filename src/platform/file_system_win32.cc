@@ -335,6 +335,13 @@ class Win32FileSystem final : public FileSystem {
     return spellings;
   }
 
+  std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) override {
+    std::vector<std::filesystem::path> entries;
+    for (const FolderEntry& entry : FolderEntries(folder))
+      if (entry.name != L"." && entry.name != L"..") entries.emplace_back(entry.name);
+    return entries;
+  }
+
   PathKind Examine(const std::filesystem::path& path) override {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

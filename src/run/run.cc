@@ -122,6 +122,7 @@ void Rigenera(FileSystem& files, const std::filesystem::path& folder, ArchiveCat
   }
   advance();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - shown;
+  summary.folder = DisplayPath(folder);
   RecordFiles(reading, catalogue, summary);
   summary.seconds = elapsed.count();
   // The set is complete, so a failure from here on undoes nothing: it is a
