@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
                                                0xFF, 0xFF, 0,   0,   0, 16, 0, 0,  0,    0});
                     },
-                    "(Its entry count, 2147483647, is more than the 16777216 entries"},
+                    "(Its entry count, 2147483647, is more than fifa.fat can index"},
         FailureCase{"data offset past the end",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build());
@@ -231,7 +231,7 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
       {{"--help"}, 0, "Usage: bigindex", ""},
       {{"/?"}, 0, "Usage: bigindex", ""},
       {{"--version"}, 0, "bigindex ", ""},
-      {{"--frobnicate"}, 2, "", "bigindex: bigindex has no option --frobnicate"},
+      {{"--frobnicate"}, 2, "", "bigindex: --frobnicate is not an option of bigindex"},
       {{"--no-window", "a", "b"}, 2, "", "bigindex: Only one folder may be given"},
       {{"--check", "/nonexistent/bigindex-folder"},
        2,
@@ -245,10 +245,11 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
        "around it if it has spaces. Nothing was changed.\n"},
       {{"--json", "--frobnicate"},
        2,
-       R"({"format":1,"command":"run","warnings":[],"error":"bigindex has no option --frobnicate;)"
-       R"( bigindex --help lists the ones it has.")",
-       "bigindex: bigindex has no option --frobnicate; bigindex --help lists the ones it has. "
-       "Nothing was changed.\n"},
+       R"({"format":1,"command":"run","warnings":[],"error":"--frobnicate is not an option of )"
+       R"(bigindex; bigindex --help lists the options it has.")",
+       // No folder was looked at: nothing to say of one.
+       "bigindex: --frobnicate is not an option of bigindex; bigindex --help lists the options it "
+       "has.\n"},
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {

@@ -466,7 +466,8 @@ std::vector<Case> Cases() {
                         {"XDG_RUNTIME_DIR", nullptr}}},
        0,
        0,
-       "bigindex: The display cannot be opened (wayland not available), so the run is shown in "
+       "bigindex: warning: The display cannot be opened (wayland not available), so the run is "
+       "shown in "
        "text mode.\n",
        kCompletion,
        Left::kComplete,

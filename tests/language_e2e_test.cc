@@ -238,7 +238,7 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "data",
-     .italian = {"bigindex è già in esecuzione su", kNothingChangedIt},
+     .italian = {"Un'altra esecuzione di bigindex sta usando", kNothingChangedIt},
      .english = {"Another run of bigindex", kNothingChangedEn},
      .holder = Holder::kAnotherRun},
     {.what = "usage error",
@@ -246,8 +246,8 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "--frobnicate",
-     .italian = {"l'opzione --frobnicate"},
-     .english = {"option --frobnicate"}},
+     .italian = {"--frobnicate non è un'opzione"},
+     .english = {"--frobnicate is not an option"}},
     {.what = "help",
      .arguments = {"--help"},
      .status = 0,
@@ -612,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"usage error as JSON",
                nullptr,
                {"--json", "--frobnicate"},
-               {"l'opzione --frobnicate"},
-               {"option --frobnicate"}}),
+               {"--frobnicate non è un'opzione"},
+               {"--frobnicate is not an option"}}),
     testing::CaseName<Report>);
 
 }  // namespace

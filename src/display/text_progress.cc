@@ -69,7 +69,7 @@ void TextProgress::ShowCompletion(const RunSummary& summary) {
 
 void TextProgress::ShowWarning(const Message& warning) {
   EndBar();
-  PrintLine(err_, Localized(TextCode::warning_line, {.reason = Localized(warning)}));
+  PrintLine(err_, WarningText(warning));
 }
 
 void TextProgress::ShowError(const Message& failure) {

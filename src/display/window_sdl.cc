@@ -165,7 +165,7 @@ class SdlWindow final : public Progress {
     const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
     if (ShowMessage(0, TextCode::title_information, BoxText(WrapCompletionForMessageBox(text))))
       return;
-    terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
+    terminal_.ShowWarning({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(summary);
   }
 

@@ -88,6 +88,10 @@ std::string FailureText(const Message& failure) {
   return Localized(TextCode::nothing_changed, {.reason = sentence});
 }
 
+std::string WarningText(const Message& warning) {
+  return Localized(TextCode::warning_line, {.reason = Localized(warning)});
+}
+
 std::string AsReason(std::string sentence) {
   if (sentence.ends_with('.')) sentence.pop_back();
   return sentence;

@@ -31,6 +31,10 @@ std::string Localized(const Message& message);
 // the folder. Programs get Render's sentence alone.
 std::string FailureText(const Message& failure);
 
+// A warning as a person reads it on a terminal: "warning: " and its
+// sentence, in the current language.
+std::string WarningText(const Message& warning);
+
 // A sentence standing as another's reason: without its full stop.
 std::string AsReason(std::string sentence);
 
