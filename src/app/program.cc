@@ -194,7 +194,7 @@ void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& seams) {
-  UseLanguage(ChooseLanguage(PreferredLanguages()));
+  UseLanguages(ChooseLanguages(PreferredLanguages()));
   const auto [line, failure] = ParseCommandLine(arguments);
   if (failure) {
     ShowCommandLineFailure(line, *failure);

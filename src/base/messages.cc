@@ -208,6 +208,8 @@ namespace {
   M(run_stopped, kError,                                                                           \
     "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", \
     "The run was stopped before it replaced any index file, so nothing was changed.")              \
+  /* The renames: {reason} is the failed rename's own sentence, without its */                     \
+  /* full stop; {files} names files, separated by ", ". */                                         \
   M(replace_failed_nothing_replaced, kError,                                                       \
     "a rename failed before any index file was replaced; nothing changed",                         \
     "{reason}; no index file had been replaced yet, so nothing was changed.")                      \
@@ -215,6 +217,8 @@ namespace {
     "a rename failed; the index files replaced before it were put back",                           \
     "{reason}; the index files replaced before it were put back ({files}), so nothing was "        \
     "changed.")                                                                                    \
+  /* {state} is why putting back failed (a sentence of its own); {names} */                        \
+  /* are the files left as they were. */                                                           \
   M(replace_failed_not_put_back, kError,                                                           \
     "a rename failed, and putting back the files replaced before it failed too",                   \
     "{reason}, and putting back the files replaced before it failed too ({state}); these are "     \
@@ -237,6 +241,7 @@ namespace {
     "Copies of this folder's files lie in {folder}: {files}; the game may read these copies "      \
     "instead of the data folder's own files. Delete them to end it; if an archive among them is "  \
     "one you want, move that archive into the data folder first, then run bigindex again.")        \
+  /* {reason}: one of the texts no_display to sdl_unavailable, or the system's. */                 \
   M(window_unavailable, kWarning, "no window could be opened, so the run shows in the terminal",   \
     "{reason}, so the run is shown in text mode.")                                                 \
   M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
@@ -248,6 +253,7 @@ namespace {
     "a stop was asked for during the renames; the run finished them first",                        \
     "The run was asked to stop while it replaced the index files, so it finished them first: "     \
     "every index file is new.")                                                                    \
+  /* {reason}, here and below, is another message's sentence, without its full stop. */            \
   M(old_copy_left, kWarning,                                                                       \
     "every index file is new, but a kept copy of an old one could not be removed",                 \
     "{reason}; every index file is new and complete, and the next run removes this copy of the "   \

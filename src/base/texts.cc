@@ -13,7 +13,8 @@ namespace {
   /* The help: its synopsis ("Usage:", the name of the folder argument), */                       \
   /* what bigindex does, each option's help line (its line breaks kept, */                        \
   /* the lines after the first indented to the column of the first) and */                        \
-  /* the exit status. */                                                                          \
+  /* the exit status. Keep the line breaks: with its indent, no line may */                       \
+  /* pass 80 columns, as a terminal shows them. */                                                \
   T(usage_word, "Usage:")                                                                         \
   T(folder_argument, "FOLDER")                                                                    \
   T(usage_description,                                                                            \
@@ -42,6 +43,7 @@ namespace {
     "2 on any failure that would stop a run.\n"                                                   \
     "With --list: 0 when every archive reads, 2 on any failure that would stop a run.\n")         \
   /* The end of a run, in two lines; the seconds are in the user's notation. */                   \
+  /* The three spaces after "Time taken" and the "!!!" are meant: keep them. */                   \
   T(completion_done, "The fat and bh files were rebuilt successfully!!!")                         \
   T(completion_time, "Time taken   {seconds} seconds.")                                           \
   /* A run in the terminal: its last line, on stderr, after the completion. */                    \
