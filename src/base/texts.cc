@@ -48,7 +48,9 @@ namespace {
   T(completion_time, "Time taken   {seconds} seconds.")                                           \
   /* A run in the terminal: its last line, on stderr, after the completion. */                    \
   T(completion_folder, "Index files written in {folder}: {files}.")                               \
-  /* Under the bar of the progress window. */                                                     \
+  /* Under the bar of the progress window: at most 480 pixels wide in its */                      \
+  /* bold 17-pixel font, about 50 characters, or it runs off the window; */                       \
+  /* a test measures every catalogue's. */                                                        \
   T(window_caption, "Rebuilding the fat and bh files...")                                         \
   /* The titles of the boxes; an error's and a warning's must differ from the */                  \
   /* others', since not every system draws the box's icon. */                                     \

@@ -84,8 +84,8 @@ std::string MatchedFont(const FontconfigLibrary& fontconfig, const char* pattern
   return file;
 }
 
-// fontconfig's bold sans-serif where fontconfig is installed and finds a
-// font, Debian's DejaVu Sans Bold otherwise.
+}  // namespace
+
 std::string CaptionFontFile() {
   if (const std::optional<FontconfigLibrary> fontconfig = LoadFontconfig()) {
     if (std::string file = MatchedFont(*fontconfig, kCaptionFontPattern); !file.empty()) {
@@ -94,6 +94,8 @@ std::string CaptionFontFile() {
   }
   return kFallbackCaptionFont;
 }
+
+namespace {
 
 // Draws the caption into the picture, where SDL2_ttf and a font are
 // installed. Without them the window opens without its caption: returns
