@@ -234,35 +234,36 @@ TEST_F(BigReaderTest, BrokenArchivesNameTheEntryAndTheByte) {
       {"count too large", WithCount(one_entry, 0x80000000),
        "(Its entry count, 2147483648, is too large.)"},
       {"hostile count", hostile,
-       "(Its entry count, 2147483647, is more than the 16777216 entries that fifa.fat can index "
-       "in one archive.)"},
+       "(Its entry count, 2147483647, is more than fifa.fat can index in one archive: "
+       "16777216.)"},
       {"count beyond the entry index", WithCount(one_entry, (1u << 24) + 1),
-       "(Its entry count, 16777217, is more than the 16777216 entries that fifa.fat can index in "
-       "one archive.)"},
+       "(Its entry count, 16777217, is more than fifa.fat can index in one archive: "
+       "16777216.)"},
       {"count the file cannot hold", WithCount(std::vector<uint8_t>(24, 0), 1),
-       "(Its entry count, 1, needs at least 25 bytes, but the file has 24.)"},
+       "(Its entry count, 1, needs more bytes than the file has: at least 25, where the file has "
+       "24.)"},
       {"record cut short", WithCount(long_name, 2),
-       "(Entry 2's record needs byte 44, but the file has 37 bytes.)"},
+       "(Entry 2's record needs byte 44, past the end of the file; the file's size in bytes: 37.)"},
       {"name without its zero byte", no_zero,
-       "(Entry 1's name, from byte 24, has no terminating zero byte before the end of the file at "
-       "27 bytes.)"},
+       "(Entry 1's name, from byte 24, has no terminating zero byte before the end of the file; "
+       "the file's size in bytes: 27.)"},
       {"offset too large", big_offset,
        "(Entry 1's data offset 2147483676, at byte 16, is more than 2147483647.)"},
       {"size too large", big_size,
        "(Entry 1's stored size 4278190082, at byte 20, is more than 2147483647.)"},
       {"data offset past the end", ArchiveBuilder().AddRaw("a", 5000, 1).Build(),
-       "(Entry 1's data offset 5000 lies past the end of the file: its first 2 bytes are needed, "
-       "but the file has 26 bytes.)"},
+       "(Entry 1's data offset 5000 lies past the end of the file, which cannot hold the data's "
+       "first 2 bytes; the file's size in bytes: 26.)"},
       {"data offset at the last byte", ArchiveBuilder().Add("a", {0x10}).Build(),
-       "(Entry 1's data offset 26 lies past the end of the file: its first 2 bytes are needed, "
-       "but the file has 27 bytes.)"},
+       "(Entry 1's data offset 26 lies past the end of the file, which cannot hold the data's "
+       "first 2 bytes; the file's size in bytes: 27.)"},
       {"stream header cut short", ArchiveBuilder().Add("a", {0x10, 0xFB, 0x01}).Build(),
-       "(Entry 1's compressed-stream header at byte 26 needs byte 30, but the file has 29 "
-       "bytes.)"},
+       "(Entry 1's compressed-stream header at byte 26 needs byte 30, past the end of the file; "
+       "the file's size in bytes: 29.)"},
       {"first broken entry in directory order",
        ArchiveBuilder().Add("a", {1, 1}).AddRaw("b", 1 << 20, 4).AddRaw("c", 29, 2).Build(),
-       "(Entry 2's data offset 1048576 lies past the end of the file: its first 2 bytes are "
-       "needed, but the file has 48 bytes.)"},
+       "(Entry 2's data offset 1048576 lies past the end of the file, which cannot hold the "
+       "data's first 2 bytes; the file's size in bytes: 48.)"},
   };
   const std::string damaged =
       "zdata_07.big is damaged, or is not an archive of the game: reinstall the mod that brought "

@@ -35,7 +35,8 @@ TEST(EndToEndTest, FolderWithATableButNoArchiveGetsTheEmptyTable) {
   folder.Write("fifa.fat", {1, 2, 3});
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "bigindex: Index files written in " + folder.path().string() + ": fifa.fat.\n");
   EXPECT_EQ(result.out.rfind("The fat and bh files were rebuilt successfully!!!\nTime taken   ", 0),
             0u)
       << result.out;
@@ -100,7 +101,8 @@ TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
     const ProgramResult run =
         RunFrom(elsewhere / "start", deleted, folder / "bigindex", {"--no-window"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "bigindex: Index files written in " + folder.path().string() +
+                           ": zdata_01.bh, fifa.fat.\n");
     EXPECT_EQ(folder.Read("zdata_01.bh"), ExpectedIndexFiles(folder, {1}).at("zdata_01.bh"));
     std::filesystem::create_directory(elsewhere / "start");
     const ProgramResult check =
@@ -116,9 +118,25 @@ TEST(EndToEndTest, WorksInTheProgramsOwnFolderByDefault) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "bigindex: " + empty.path().string() +
                          ", the folder of bigindex, holds none of the archives zdata_01.big to "
-                         "zdata_98.big, nor fifa.fat, and the current folder cannot be used (No "
-                         "such file or directory); give the game's data folder after bigindex "
-                         "(bigindex FOLDER). Nothing was changed.\n");
+                         "zdata_98.big, and the current folder cannot be used (No such file or "
+                         "directory); give the game's data folder after bigindex (bigindex "
+                         "FOLDER). Nothing was changed.\n");
+}
+
+// A bigindex in Downloads beside a stray fifa.fat, started from a terminal in
+// the data folder, rebuilds the data folder, and its last line says so.
+TEST(EndToEndTest, AStrayTableBesideTheProgramMakesNoDataFolder) {
+  const TempFolder downloads;
+  downloads.Write("fifa.fat", {1, 2, 3});
+  std::filesystem::copy_file(testing::BigindexExecutable(), downloads / "bigindex");
+  const TempFolder data;
+  data.Write("zdata_01.big", SampleArchive(1));
+  const ProgramResult run = RunFrom(data.path(), false, downloads / "bigindex", {"--no-window"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "bigindex: Index files written in " + data.path().string() +
+                         ": zdata_01.bh, fifa.fat.\n");
+  EXPECT_EQ(data.Read("fifa.fat"), ExpectedIndexFiles(data, {1}).at("fifa.fat"));
+  EXPECT_EQ(downloads.Read("fifa.fat"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 // Every failure: status 2, one line on stderr naming the file, and the folder
@@ -162,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       f.Write("zdata_05.big", {'B',  'I',  'G', 'F', 0, 0,  0, 20, 0x7F, 0xFF,
                                                0xFF, 0xFF, 0,   0,   0, 16, 0, 0,  0,    0});
                     },
-                    "(Its entry count, 2147483647, is more than the 16777216 entries"},
+                    "(Its entry count, 2147483647, is more than fifa.fat can index"},
         FailureCase{"data offset past the end",
                     [](const TempFolder& f) {
                       f.Write("zdata_05.big", ArchiveBuilder().AddRaw("a", 99999, 8).Build());
@@ -214,7 +232,7 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
       {{"--help"}, 0, "Usage: bigindex", ""},
       {{"/?"}, 0, "Usage: bigindex", ""},
       {{"--version"}, 0, "bigindex ", ""},
-      {{"--frobnicate"}, 2, "", "bigindex: bigindex has no option --frobnicate"},
+      {{"--frobnicate"}, 2, "", "bigindex: --frobnicate is not an option of bigindex"},
       {{"--no-window", "a", "b"}, 2, "", "bigindex: Only one folder may be given"},
       {{"--check", "/nonexistent/bigindex-folder"},
        2,
@@ -229,10 +247,11 @@ TEST(EndToEndTest, HelpVersionAndEachMisuseOfTheArguments) {
       {{"--json", "--frobnicate"},
        2,
        R"({"format":1,"command":"run","version":")" + std::string(ProgramVersion()) +
-           R"(","warnings":[],"error":"bigindex has no option --frobnicate;)"
-           R"( bigindex --help lists the ones it has.")",
-       "bigindex: bigindex has no option --frobnicate; bigindex --help lists the ones it has. "
-       "Nothing was changed.\n"},
+           R"(","warnings":[],"error":"--frobnicate is not an option of bigindex;)"
+           R"( bigindex --help lists the options it has.")",
+       // No folder was looked at: nothing to say of one.
+       "bigindex: --frobnicate is not an option of bigindex; bigindex --help lists the options it "
+       "has.\n"},
       {{"--check", "--list"}, 2, "", "bigindex: --check and --list cannot be given together"},
   };
   for (const Case& c : cases) {

@@ -341,7 +341,7 @@ ProgramOutput RunProgramWith(std::shared_ptr<PosixCalls> calls, const TempFolder
                              const char* locale) {
   const ScopedVariable languages("LANGUAGE", std::nullopt);
   const ScopedVariable all("LC_ALL", locale);
-  const testing::AtExit english([] { UseLanguage(""); });
+  const testing::AtExit english([] { UseLanguages({}); });
   ProgramSeams seams;
   seams.new_file_system = [&] { return NewPosixFileSystem(calls); };
   ::testing::internal::CaptureStdout();

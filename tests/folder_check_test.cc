@@ -92,8 +92,9 @@ TEST_F(FolderCheckTest, MissingAndBlockedIndexFilesAreNotUpToDate) {
 TEST_F(FolderCheckTest, CopiesInTheVirtualStoreAreNotesAndStaleOnesCount) {
   const std::filesystem::path store = "/store/Program Files (x86)/Game/data";
   const std::string cure =
-      "note: the game may read these copies instead of the data folder's own files; delete "
-      "them (or move them into the data folder) to end it";
+      "note: the game may read these copies instead of the data folder's own files. Delete them "
+      "to end it; if an archive among them is one you want, move that archive into the data "
+      "folder first, then run bigindex again";
   const Lines own = {"zdata_03.bh: up to date", "zdata_12.bh: up to date", "fifa.fat: up to date"};
   EXPECT_EQ(CheckLines(CheckFolder(files_, kFolder, store)), own);  // no copies: no notes
 
@@ -137,14 +138,15 @@ TEST_F(FolderCheckTest, EachKindOfNoteKeepsItsPlaceInTheLinesAndInTheDocument) {
   const Lines notes(lines.begin() + std::ptrdiff_t(check.index_files.size()), lines.end());
   const std::string store_archive = DisplayPath(ArchivePath(store, 3));
   EXPECT_EQ(notes,
-            (Lines{"note: zdata_20.big is only 3 bytes long, too short to be an archive, so the "
-                   "game will find nothing in it; copy or download it again, or remove it",
+            (Lines{"note: zdata_20.big is too short to be an archive (its size in bytes: 3), so "
+                   "the game will find nothing in it; copy or download it again, or remove it",
                    "note: zdata_30.big is a folder, not an archive, so it is skipped",
                    "note: zdata_50.bh has no archive zdata_50.big beside it",
                    "note: a: zdata_03.big entry 1, zdata_40.big entry 1",
                    "note: " + store_archive + ": a copy of the archive",
                    "note: the game may read these copies instead of the data folder's own "
-                   "files; delete them (or move them into the data folder) to end it"}));
+                   "files. Delete them to end it; if an archive among them is one you want, move "
+                   "that archive into the data folder first, then run bigindex again"}));
   const nlohmann::ordered_json json = CheckJson(check);
   std::vector<std::string> kinds;
   for (const auto& note : json["notes"]) kinds.push_back(note["kind"]);
@@ -152,8 +154,8 @@ TEST_F(FolderCheckTest, EachKindOfNoteKeepsItsPlaceInTheLinesAndInTheDocument) {
                                              "folder_at_archive_name", "virtual_store_copy",
                                              "shared_name"}));
   EXPECT_EQ(json["notes"][1]["text"],
-            "is only 3 bytes long, too short to be an archive, so the game will find nothing in "
-            "it; copy or download it again, or remove it");
+            "is too short to be an archive (its size in bytes: 3), so the game will find nothing "
+            "in it; copy or download it again, or remove it");
 }
 
 TEST_F(FolderCheckTest, AFolderThatIsNotThereOrIsAFileIsAFailure) {

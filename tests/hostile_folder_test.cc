@@ -249,8 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TempFolder&) {
                   return RunBigindex({"--no-window", ""});
                 },
+                // A mistake on the command line: no folder was looked at.
                 "bigindex: The folder's name is empty; give the game's data folder, or no folder "
-                "at all (see bigindex --help). Nothing was changed.\n"}),
+                "at all (see bigindex --help).\n"}),
     testing::CaseName<Failure>);
 
 // A FIFO put where an archive was, after the run looked: opening it must not
@@ -339,8 +340,8 @@ TEST(HostileFolderTest, TooManyEntriesFailBeforeAnyDirectoryIsRead) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "bigindex: The archives hold too many files together for fifa.fat; remove a mod. "
-            "(fifa.fat would be 2214594124 bytes for their 184549376 entries, more than the "
-            "2147483647 bytes it can hold.) Nothing was changed.\n");
+            "(Their entries: 184549376; the bytes fifa.fat would need for them: 2214594124; the "
+            "most it can hold: 2147483647.) Nothing was changed.\n");
 }
 
 struct Warned {
@@ -359,11 +360,12 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
   const Warned cases[] = {
       {"five bytes",
        {1, 2, 3, 4, 5},
-       "is only 5 bytes long, too short to be an archive, so the game will find nothing in it; "
-       "copy or download it again, or remove it."},
+       "is too short to be an archive (its size in bytes: 5), so the game will find nothing in "
+       "it; copy or download it again, or remove it."},
       {"the last entry's data cut off", cut,
-       "is incomplete: copy or download it again (entry 2 needs 4 bytes from byte " +
-           std::to_string(cut.size() - 2) + ", but the file ends 2 bytes before their end)."},
+       "is incomplete: copy or download it again. (Entry 2 runs past the end of the file; the "
+       "bytes it needs from byte " +
+           std::to_string(cut.size() - 2) + ": 4; those missing: 2.)"},
   };
   for (const Warned& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,9 +376,10 @@ TEST(HostileFolderTest, ArchivesCutShortAreIndexedWithAWarning) {
     const ProgramResult run = RunBigindexIn(folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "bigindex: warning: " + (folder / "zdata_03.big").string() + " " +
-                           c.warning +
-                           "\nbigindex: warning: " + (folder / "zdata_05.big").string() +
-                           " is a folder, not an archive, so it is skipped.\n");
+                           c.warning + "\nbigindex: warning: " + (folder / "zdata_05.big").string() +
+                           " is a folder, not an archive, so it is skipped.\nbigindex: Index files "
+                           "written in " +
+                           folder.path().string() + ": zdata_01.bh, zdata_03.bh, fifa.fat.\n");
     const auto expected = ExpectedIndexFiles(folder, {1, 3});
     for (const auto& [name, bytes] : expected) EXPECT_EQ(folder.Read(name), bytes) << name;
     EXPECT_FALSE(folder.Has("zdata_05.bh"));
@@ -415,7 +418,7 @@ TEST(HostileFolderTest, AFoldersControlCharactersReachNoTerminal) {
   const ProgramResult run = RunBigindex({"--no-window", "--json", folder});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("warning: " + folder_shown + "/zdata_03.big is only 5 bytes long"),
+  EXPECT_NE(run.err.find("warning: " + folder_shown + "/zdata_03.big is too short to be an"),
             std::string::npos)
       << run.err;
   EXPECT_NE(run.out.find("\\u001b[31m\\u0007\\u009b\\nend"), std::string::npos) << run.out;
@@ -480,6 +483,7 @@ class ChangingArchives final : public FileSystem {
                                            std::span<const Path> names) override {
     return disk_->Spellings(folder, names);
   }
+  std::vector<Path> Entries(const Path& folder) override { return disk_->Entries(folder); }
   TargetState InspectTarget(const Path& path) override { return disk_->InspectTarget(path); }
   std::optional<FileIdentity> Identify(const Path& path) override { return disk_->Identify(path); }
   FolderAccess InspectFolder(const Path& folder) override { return disk_->InspectFolder(folder); }

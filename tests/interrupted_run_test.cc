@@ -38,13 +38,13 @@ namespace bigindex {
 namespace {
 
 using testing::BigindexExecutable;
-using testing::TestableExecutable;
 using testing::FolderSnapshot;
 using testing::ProgramResult;
 using testing::ReadFileBytes;
 using testing::SampleArchive;
 using testing::Snapshot;
 using testing::TempFolder;
+using testing::TestableExecutable;
 
 constexpr const char* kStopped =
     "bigindex: The run was stopped before it replaced any index file, so nothing was changed.\n";
@@ -468,7 +468,8 @@ std::vector<Case> Cases() {
                         {"XDG_RUNTIME_DIR", nullptr}}},
        0,
        0,
-       "bigindex: The display cannot be opened (wayland not available), so the run is shown in "
+       "bigindex: warning: The display cannot be opened (wayland not available), so the run is "
+       "shown in "
        "text mode.\n",
        kCompletion,
        Left::kComplete,
@@ -495,7 +496,22 @@ TEST(InterruptedRunTest, WhatTheUserSeesAndWhatTheFolderIsLeftAs) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.signal, c.signal);
     EXPECT_FALSE(result.core_dumped);
-    EXPECT_EQ(result.err, WithFolder(c.err, folder));
+    // A complete run ends with a line naming its folder (the files' names
+    // are the end-to-end tests'): the rest is the case's.
+    const std::string written = "bigindex: Index files written in " + folder.path().string() + ": ";
+    std::string err;
+    bool named = false;
+    for (size_t at = 0, end; at < result.err.size(); at = end + 1) {
+      end = std::min(result.err.find('\n', at), result.err.size());
+      const std::string line = result.err.substr(at, end + 1 - at);
+      if (line.starts_with(written)) {
+        named = true;
+      } else {
+        err += line;
+      }
+    }
+    EXPECT_EQ(err, WithFolder(c.err, folder));
+    EXPECT_EQ(named, c.left == Left::kComplete);
     EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start);
     const FolderSnapshot after = Snapshot(folder.path());
     EXPECT_EQ(after, c.left == Left::kAsItWas ? before : Completed(before, c));

@@ -238,7 +238,7 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "data",
-     .italian = {"bigindex è già in esecuzione su", kNothingChangedIt},
+     .italian = {"Un'altra esecuzione di bigindex sta usando", kNothingChangedIt},
      .english = {"Another run of bigindex", kNothingChangedEn},
      .holder = Holder::kAnotherRun},
     {.what = "usage error",
@@ -246,8 +246,8 @@ const Met kMet[] = {
      .status = 2,
      .stream = Stream::kErr,
      .named = "--frobnicate",
-     .italian = {"l'opzione --frobnicate"},
-     .english = {"option --frobnicate"}},
+     .italian = {"--frobnicate non è un'opzione"},
+     .english = {"--frobnicate is not an option"}},
     {.what = "help",
      .arguments = {"--help"},
      .status = 0,
@@ -416,8 +416,13 @@ TEST_P(SettingTest, TheCompletionMessageIsExact) {
   WriteArchives(folder.path());
   const ProgramResult result = testing::RunBigindexIn(folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
   const bool italian = setting.speaks == Speaks::kItalian;
+  EXPECT_TRUE(
+      result.err.starts_with(std::string("bigindex: ") +
+                             (italian ? "File indice scritti in " : "Index files written in ") +
+                             folder.path().string() + ": ") &&
+      result.err.ends_with(", fifa.fat.\n"))
+      << result.err;
   const std::string done = italian ? "Rigenerazione fat e bh completata con successo!!!\n"
                                    : "The fat and bh files were rebuilt successfully!!!\n";
   const std::string before = italian ? "Tempo impiegato   " : "Time taken   ";
@@ -607,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"usage error as JSON",
                nullptr,
                {"--json", "--frobnicate"},
-               {"l'opzione --frobnicate"},
-               {"option --frobnicate"}}),
+               {"--frobnicate non è un'opzione"},
+               {"--frobnicate is not an option"}}),
     testing::CaseName<Report>);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,33 +17,95 @@
 namespace bigindex {
 namespace {
 
-// The language of the texts for the life of the object; English after it.
+// The languages of the texts for the life of the object; English after it.
 class ScopedLanguage {
  public:
-  explicit ScopedLanguage(std::string_view language) { UseLanguage(language); }
-  ~ScopedLanguage() { UseLanguage(""); }
+  explicit ScopedLanguage(const std::vector<std::string>& languages,
+                          std::span<const BuiltInCatalogue> catalogues = BuiltInCatalogues()) {
+    UseLanguages(languages, catalogues);
+  }
+  ~ScopedLanguage() { UseLanguages({}); }
   ScopedLanguage(const ScopedLanguage&) = delete;
   ScopedLanguage& operator=(const ScopedLanguage&) = delete;
 };
 
-TEST(LanguageTest, TheFirstLanguageWithACatalogueIsChosenAndEnglishEndsTheSearch) {
+using Languages = std::vector<std::string>;
+
+// A compiled catalogue, as msgfmt writes one, of (context, English,
+// translation) entries.
+std::vector<uint8_t> MoBytes(const std::vector<std::array<std::string, 3>>& entries) {
+  std::vector<uint8_t> bytes;
+  const auto word = [&](uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  const uint32_t count = uint32_t(entries.size());
+  const uint32_t originals = 28, translated = originals + 8 * count;
+  std::string strings;
+  std::vector<std::pair<uint32_t, uint32_t>> places;  // length, offset
+  const uint32_t start = translated + 8 * count;
+  const auto add = [&](const std::string& text) {
+    places.emplace_back(uint32_t(text.size()), start + uint32_t(strings.size()));
+    strings += text + '\0';
+  };
+  for (const auto& [context, english, text] : entries) add(context + '\x04' + english);
+  for (const auto& entry : entries) add(entry[2]);
+  for (const uint32_t value : {0x950412deu, 0u, count, originals, translated, 0u, 0u}) word(value);
+  for (const auto& [length, offset] : places) {
+    word(length);
+    word(offset);
+  }
+  bytes.insert(bytes.end(), strings.begin(), strings.end());
+  return bytes;
+}
+
+// A Spanish begun: the dialog's title alone, beside the built-in Italian.
+struct SomeSpanish {
+  SomeSpanish() {
+    for (const BuiltInCatalogue& built_in : BuiltInCatalogues()) catalogues.push_back(built_in);
+    catalogues.push_back({"es", mo});
+  }
+  const std::vector<uint8_t> mo =
+      MoBytes({{"folder_dialog_title", std::string(English(TextCode::folder_dialog_title)),
+                "Elige la carpeta de datos del juego"}});
+  std::vector<BuiltInCatalogue> catalogues;
+};
+
+TEST(LanguageTest, TheLanguagesWithACatalogueAreChosenInOrderAndEnglishEndsThem) {
+  const SomeSpanish spanish;
   struct Case {
-    std::vector<std::string> preferred;
-    std::string chosen;
+    Languages preferred;
+    Languages chosen;
   };
   const Case cases[] = {
-      {{}, ""},
-      {{"it_IT.UTF-8"}, "it"},
-      {{"it_CH.utf8@euro"}, "it"},
-      {{"it"}, "it"},
-      {{"de_DE.UTF-8"}, ""},
-      {{"de", "it"}, "it"},
-      {{"en_GB", "it"}, ""},
-      {{"pt_BR", "fr"}, ""},
+      {{}, {}},
+      {{"it_IT.UTF-8"}, {"it"}},
+      {{"it_CH.utf8@euro"}, {"it"}},
+      {{"it"}, {"it"}},
+      {{"de_DE.UTF-8"}, {}},
+      {{"de", "it"}, {"it"}},
+      {{"en_GB", "it"}, {}},
+      {{"pt_BR", "fr"}, {}},
+      {{"es", "it_IT", "it"}, {"es", "it"}},
+      {{"es", "en", "it"}, {"es"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseLanguage(c.preferred), c.chosen) << testing::PrintToString(c.preferred);
+    EXPECT_EQ(ChooseLanguages(c.preferred, spanish.catalogues), c.chosen)
+        << testing::PrintToString(c.preferred);
   }
+}
+
+// LANGUAGE=es:it with a Spanish begun: what it has is Spanish, the rest
+// Italian, as gettext falls back message by message; English after es alone.
+TEST(LanguageTest, EachTextFallsBackAlongTheLanguagesThenToEnglish) {
+  const SomeSpanish spanish;
+  {
+    const ScopedLanguage spanish_then_italian(Languages{"es", "it"}, spanish.catalogues);
+    EXPECT_EQ(Localized(TextCode::folder_dialog_title), "Elige la carpeta de datos del juego");
+    EXPECT_EQ(Localized(TextCode::window_caption), "Rigenerazione dei file fat e bh in corso...");
+  }
+  const ScopedLanguage spanish_alone(Languages{"es"}, spanish.catalogues);
+  EXPECT_EQ(Localized(TextCode::folder_dialog_title), "Elige la carpeta de datos del juego");
+  EXPECT_EQ(Localized(TextCode::window_caption), English(TextCode::window_caption));
 }
 
 std::set<std::string> Placeholders(std::string_view text) {
@@ -93,7 +156,7 @@ TEST(LanguageTest, TheCompletionMessageInItalianIsTheSpecifiedOne) {
   RunSummary summary;
   summary.seconds = 3.5;
   {
-    const ScopedLanguage italian("it");
+    const ScopedLanguage italian({"it"});
     EXPECT_EQ(BoxLines(CompletionLines(summary, ',')),
               "Rigenerazione fat e bh completata con successo!!!\rTempo impiegato   3,5 secondi.");
   }
@@ -110,7 +173,7 @@ TEST(LanguageTest, TheReasonInThePlayersLanguageIsTheirsAlone) {
                         .reason = "Permission denied",
                         .local_reason = "Permesso negato"}};
   EXPECT_NE(Localized(denied).find("Permission denied"), std::string::npos) << Localized(denied);
-  const ScopedLanguage italian("it");
+  const ScopedLanguage italian({"it"});
   EXPECT_NE(Localized(denied).find("Permesso negato"), std::string::npos) << Localized(denied);
   EXPECT_EQ(Localized(denied).find("Permission"), std::string::npos) << Localized(denied);
 }

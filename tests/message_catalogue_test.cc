@@ -12,6 +12,7 @@
 #include <set>
 
 #include "base/messages.h"
+#include "base/texts.h"
 #include "support/source_text.h"
 
 namespace bigindex {
@@ -34,17 +35,29 @@ Names Codes(MessageKind kind) {
   return codes;
 }
 
-// Every field's name, from a message that sets them all.
-Names FieldNames() {
+// The names of the fields that fields sets.
+Names NamesOf(const MessageFields& fields) {
+  Names names;
+  ForEachField(fields,
+               [&](std::string_view name, const auto&) { names.insert(std::string(name)); });
+  return names;
+}
+
+// A message that sets every field that holds a number.
+MessageFields EveryNumber() {
   MessageFields all;
-  all.archive = all.file = all.folder = all.other_folder = all.option = "x";
-  all.name = all.hash = all.state = all.entries = all.names = all.reason = all.seconds = "x";
   all.entry = all.byte = all.count = all.value = all.limit = all.needed = all.size = all.missing =
       all.system_error = all.total = 1;
+  return all;
+}
+
+// Every field's name, from a message that sets them all.
+Names FieldNames() {
+  MessageFields all = EveryNumber();
+  all.archive = all.file = all.folder = all.other_folder = all.option = "x";
+  all.name = all.hash = all.state = all.entries = all.names = all.reason = all.seconds = "x";
   all.files = all.unchanged_files = {"x"};
-  Names names;
-  ForEachField(all, [&](std::string_view name, const auto&) { names.insert(std::string(name)); });
-  return names;
+  return NamesOf(all);
 }
 
 Names PropertyNames(const nlohmann::json& object) {
@@ -111,6 +124,32 @@ TEST(MessageCatalogueTest, AFieldMissingIsToldAndWrittenInWords) {
             "whose name has spaces, put quotes around it: \"a other folder\".");
 }
 
+// "1 bytes", "1 entries": a count before a plural noun is wrong once in
+// English and needs plural forms elsewhere, so counts come after a colon.
+TEST(MessageCatalogueTest, NoCountComesBeforeAPluralNoun) {
+  Names numbers = NamesOf(EveryNumber());
+  // Places ("entry 7", "byte 39") and the system's number, never counts.
+  for (const char* label : {"entry", "byte", "system_error"}) numbers.erase(label);
+  std::vector<std::pair<std::string, std::string>> sentences;
+  for (const MessageCode code : AllMessageCodes())
+    sentences.emplace_back(CodeName(code), English(code));
+  for (const TextCode code : AllTextCodes()) sentences.emplace_back(CodeName(code), English(code));
+  for (const auto& [name, sentence] : sentences) {
+    for (const std::string& number : numbers) {
+      const std::string placeholder = "{" + number + "} ";
+      for (size_t at = sentence.find(placeholder); at != std::string::npos;
+           at = sentence.find(placeholder, at + 1)) {
+        const size_t word = at + placeholder.size();
+        size_t end = word;
+        while (end < sentence.size() && std::isalpha(static_cast<unsigned char>(sentence[end])))
+          ++end;
+        EXPECT_FALSE(end > word && sentence[end - 1] == 's')
+            << name << ": " << sentence.substr(at, end - at);
+      }
+    }
+  }
+}
+
 TEST(MessageCatalogueTest, TheSchemasListEveryCodeAndEveryField) {
   const nlohmann::json definitions = SchemaDefinitions();
   Names fields = FieldNames();
@@ -152,12 +191,14 @@ TEST(MessageCatalogueTest, SentencesAreRenderedFromTheFields) {
       {{MessageCode::archive_entry_count_beyond_file,
         {.archive = "a.big", .count = 9, .needed = 97, .size = 20}},
        "a.big is damaged, or is not an archive of the game: reinstall the mod that brought it, or "
-       "remove that mod. (Its entry count, 9, needs at least 97 bytes, but the file has 20.)"},
+       "remove that mod. (Its entry count, 9, needs more bytes than the file has: at least 97, "
+       "where the file has 20.)"},
       {{MessageCode::virtual_store_copies,
         {.folder = "C:\\VS", .files = {"zdata_01.bh", "fifa.fat"}}},
        "Copies of this folder's files lie in C:\\VS: zdata_01.bh, fifa.fat; the game may read "
-       "these copies instead of the data folder's own files; delete them (or move them into the "
-       "data folder) to end it."},
+       "these copies instead of the data folder's own files. Delete them to end it; if an archive "
+       "among them is one you want, move that archive into the data folder first, then run "
+       "bigindex again."},
       {{MessageCode::cannot_write,
         {.file = "/d/fifa.fat", .system_error = 27, .reason = "Too big"}},
        "Cannot write /d/fifa.fat: Too big; if the disk is full, free some space, then run bigindex "

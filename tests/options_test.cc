@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/replace_files.h"
 #include "support/source_text.h"
 
 namespace bigindex {
@@ -59,6 +60,43 @@ TEST(OptionsTest, TheCompletionOffersEveryOptionOfTheTable) {
   expected.emplace_back("--");
   const std::string completion = SourceText("packaging/linux/bigindex.bash");
   EXPECT_EQ(OptionWords(Between(completion, "  local -a options=(", "  #")), expected);
+}
+
+// The SYNOPSIS, as the help's: a line for each command with the options
+// that go with it, then one for the options that go with none.
+TEST(OptionsTest, TheManPagesSynopsisIsTheHelpsOne) {
+  std::vector<Names> expected;
+  for (const Command command : kCommands) {
+    Names line;
+    for (const bool chooser : {true, false}) {
+      for (const Option& option : Options())
+        if ((option.commands & command) && option.chooses_command == chooser)
+          line.emplace_back(option.name);
+    }
+    expected.push_back(line);
+  }
+  Names alone;
+  for (const Option& option : Options())
+    if (option.commands == 0) alone.emplace_back(option.name);
+  expected.push_back(alone);
+  std::vector<Names> lines;
+  const std::string synopsis =
+      Between(SourceText("packaging/linux/bigindex.1.in"), ".SH SYNOPSIS", ".SH") + ".br\n";
+  for (size_t at = 0, end; (end = synopsis.find(".br\n", at)) != std::string::npos; at = end + 4)
+    lines.push_back(OptionWords(synopsis.substr(at, end - at)));
+  EXPECT_EQ(lines, expected);
+}
+
+// FILES names what a killed run may leave beside the index files.
+TEST(OptionsTest, TheManPagesFilesNameWhatARunLeavesBeside) {
+  const std::string files =
+      Between(SourceText("packaging/linux/bigindex.1.in"), ".SH FILES", ".SH");
+  for (const std::filesystem::path& beside : {TemporaryPath("x"), KeptPath("x")}) {
+    std::string term = ".I *";
+    for (const char c : beside.string().substr(1))
+      term += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(files.find(term + "\n"), std::string::npos) << term;
+  }
 }
 
 TEST(OptionsTest, TheManPageDescribesEveryOptionOfTheTable) {

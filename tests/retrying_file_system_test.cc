@@ -102,7 +102,7 @@ TEST(RetryingFileSystemTest, LastingFaultsAndMissingRightsFailAtOnce) {
     EXPECT_EQ(outcome.error,
               "Cannot change the files in " + DisplayPath(kFolder) +
                   ": your account may not write there; run bigindex as administrator "
-                  "(right-click it, then Run as administrator), or give your account write "
+                  "(right-click it, then \"Run as administrator\"), or give your account write "
                   "access to the folder.");
     EXPECT_EQ(files.files, before);
   }

@@ -131,14 +131,13 @@ TEST(RunJsonTest, WarningsCarryTheirCodesFieldsAndSentences) {
   const std::string tiny = (folder / "zdata_04.big").string();
   const uint64_t offset = whole.size() - 4;
   const std::string cut_text = cut +
-                               " is incomplete: copy or download it again (entry 2 needs 4 bytes "
-                               "from byte " +
-                               std::to_string(offset) +
-                               ", but the file ends 2 bytes before their end).";
+                               " is incomplete: copy or download it again. (Entry 2 runs past the "
+                               "end of the file; the bytes it needs from byte " +
+                               std::to_string(offset) + ": 4; those missing: 2.)";
   const std::string tiny_text = tiny +
-                                " is only 5 bytes long, too short to be an archive, so the game "
-                                "will find nothing in it; copy or download it again, or remove "
-                                "it.";
+                                " is too short to be an archive (its size in bytes: 5), so the "
+                                "game will find nothing in it; copy or download it again, or "
+                                "remove it.";
   const std::string skipped = (folder / "zdata_05.big").string();
   const std::string skipped_text = skipped + " is a folder, not an archive, so it is skipped.";
   EXPECT_EQ(
@@ -401,9 +400,8 @@ TEST(RunJsonTest, AMisusedCommandLineStillGivesTheDocumentAskedFor) {
     EXPECT_EQ(document["command"], c.schema);
     EXPECT_EQ(document["error_code"], c.code);
     EXPECT_EQ(document["error_fields"], c.fields);
-    // A person reads that nothing was changed; a program, the sentence alone.
-    EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + " Nothing was changed.\n",
-              result.err);
+    // No folder was looked at: a person reads the sentence alone too.
+    EXPECT_EQ("bigindex: " + document["error"].get<std::string>() + "\n", result.err);
   }
 }
 

@@ -320,8 +320,9 @@ TEST_F(RunTest, CopiesInTheVirtualStoreAreNamedWithTheCureAndKept) {
       0);
   const std::string warning = "\r\rCopies of this folder's files lie in " + DisplayPath(store) +
                               ": zdata_12.bh, fifa.fat; the game may read these copies instead "
-                              "of the data folder's own files; delete them (or move them into "
-                              "the data folder) to end it.";
+                              "of the data folder's own files. Delete them to end it; if an "
+                              "archive among them is one you want, move that archive into the "
+                              "data folder first, then run bigindex again.";
   EXPECT_TRUE(progress_.completion.ends_with(warning)) << progress_.completion;
   EXPECT_EQ(files_.files[FatPath(store)], std::vector<uint8_t>{1});
 }

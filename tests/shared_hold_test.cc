@@ -65,7 +65,8 @@ TEST(SharedHoldTest, ARunDuringACheckWaitsThenSucceeds) {
   EXPECT_EQ(check.Release().status, 0);
   const ProgramResult result = run.Finish();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, waiting);
+  EXPECT_EQ(result.err, waiting + "bigindex: Index files written in " + folder.path().string() +
+                            ": zdata_01.bh, zdata_02.bh, fifa.fat.\n");
 }
 
 // The lock file stays, and neither report names it.

@@ -12,6 +12,10 @@ namespace {
 const std::string kCompletion =
     "The fat and bh files were rebuilt successfully!!!\nTime taken   2 seconds.\n";
 
+// The last line on stderr, naming the folder and the files written.
+const std::string kWritten =
+    "bigindex: Index files written in /games/data: zdata_01.bh, fifa.fat.\n";
+
 std::string Contents(std::FILE* file) {
   std::rewind(file);
   std::string text;
@@ -36,6 +40,8 @@ Output ShowRun(bool live_bar) {
   progress.ProcessEvents();
   RunSummary summary;
   summary.seconds = 2;
+  summary.folder = "/games/data";
+  summary.index_files = {{"zdata_01.bh", 32}, {"fifa.fat", 64}};
   progress.ShowCompletion(summary);
   Output output{Contents(out), Contents(err)};
   std::fclose(out);
@@ -49,14 +55,14 @@ TEST(TextProgressTest, LiveBarOnATerminal) {
   EXPECT_NE(output.err.find("\r[" + std::string(20, '#') + std::string(20, ' ') + "]  50%"),
             std::string::npos)
       << output.err;
-  EXPECT_NE(output.err.find("\r[" + std::string(40, '#') + "] 100%\n"), std::string::npos)
+  EXPECT_TRUE(output.err.ends_with("\r[" + std::string(40, '#') + "] 100%\n" + kWritten))
       << output.err;
 }
 
-TEST(TextProgressTest, OnlyTheResultOtherwise) {
+TEST(TextProgressTest, OnlyTheResultAndTheFolderOtherwise) {
   const Output output = ShowRun(false);
   EXPECT_EQ(output.out, kCompletion);
-  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(output.err, kWritten);
 }
 
 }  // namespace

@@ -120,10 +120,13 @@ bool IsElapsedTime(const std::string& number) {
   return at == number.size();
 }
 
-// A run that completed: the completion message on stdout, nothing on stderr.
+// A run that completed: the completion message on stdout, and on stderr
+// one line, naming the folder and the files written.
 void ExpectCompleted(const ProgramResult& result) {
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.err.starts_with("bigindex: Index files written in ") &&
+              result.err.ends_with("fifa.fat.\n") && result.err.find('\n') == result.err.size() - 1)
+      << result.err;
   EXPECT_NE(result.out.find("The fat and bh files were rebuilt successfully!!!\n"),
             std::string::npos)
       << result.out;
@@ -363,8 +366,10 @@ TEST(WindowsEndToEndTest, AnArchiveOfSixBytesIsIndexedWithAWarning) {
   const ProgramResult result = RunWindows({"--no-window", WindowsPath(work.path())});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "bigindex: warning: " + WindowsPath(work / "zdata_02.big") +
-                            " is only 6 bytes long, too short to be an archive, so the game will "
-                            "find nothing in it; copy or download it again, or remove it.\n");
+                            " is too short to be an archive (its size in bytes: 6), so the game "
+                            "will find nothing in it; copy or download it again, or remove it.\n" +
+                            "bigindex: Index files written in " + WindowsPath(work.path()) +
+                            ": zdata_01.bh, zdata_02.bh, fifa.fat.\n");
 }
 
 // A folder of archives for the reports, and what is done to it first.

@@ -69,8 +69,9 @@ TEST(FindDataFolderTest, TheProgramsFolderFirstThenTheCurrentOne) {
       {Holds::kArchive, Holds::kNothing, kProgram},
       {Holds::kNothing, Holds::kArchive, kCurrent},
       {Holds::kNothing, Holds::kNothing, std::nullopt},
-      {Holds::kFatOnly, Holds::kArchive, kProgram},
-      {Holds::kNothing, Holds::kFatOnly, kCurrent},
+      // A stray fifa.fat (in Downloads, say) is no data folder.
+      {Holds::kFatOnly, Holds::kArchive, kCurrent},
+      {Holds::kNothing, Holds::kFatOnly, std::nullopt},
       {Holds::kFolderAtArchiveName, Holds::kNothing, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -109,43 +110,58 @@ const std::string kShownCurrent = DisplayPath(kCurrent);
 TEST(NoDataFolderFoundTest, NamesBothFoldersOrTheOneAndTheCure) {
   EXPECT_EQ(NoDataFolderFound(kProgram, kCurrent).what(),
             "Neither " + kShownProgram + ", the folder of bigindex, nor " + kShownCurrent +
-                ", the current folder, holds any of the archives zdata_01.big to zdata_98.big or "
-                "fifa.fat; put bigindex in the game's data folder and run it there, or give that "
-                "folder after bigindex (bigindex FOLDER).");
+                ", the current folder, holds any of the archives zdata_01.big to zdata_98.big; put "
+                "bigindex in the game's data folder and run it there, or give that folder after "
+                "bigindex (bigindex FOLDER).");
   EXPECT_EQ(NoDataFolderFound(kCurrent, kCurrent).what(),
             kShownCurrent +
                 ", the folder of bigindex and the current folder, holds none of the archives "
-                "zdata_01.big to zdata_98.big, nor fifa.fat; put bigindex in the game's data "
-                "folder and run it there, or give that folder after bigindex (bigindex FOLDER).");
+                "zdata_01.big to zdata_98.big; put bigindex in the game's data folder and run it "
+                "there, or give that folder after bigindex (bigindex FOLDER).");
 }
 
 // Answers with the folders it was given, one per dialog, then cancels.
 class ScriptedDialog final : public FolderDialog {
  public:
   explicit ScriptedDialog(std::deque<Path> answers) : answers_(std::move(answers)) {}
-  std::optional<Path> Choose() override {
-    ++shown;
+  std::optional<Path> Choose(const Path& start) override {
+    starts.push_back(start);
     if (answers_.empty()) return std::nullopt;
     Path answer = answers_.front();
     answers_.pop_front();
     return answer;
   }
-  int shown = 0;
+  std::vector<Path> starts;  // where each dialog opened
 
  private:
   std::deque<Path> answers_;
 };
 
-TEST(AskForDataFolderTest, AFolderThatIsNotADataFolderIsSaidSoAndTheDialogComesAgain) {
+// The game's folder, whose subfolder data (kCurrent) is its data folder.
+const Path kGame = "/games";
+
+TEST(AskForDataFolderTest, ARefusalNamesTheSubfolderWithArchivesAndTheDialogComesBackThere) {
   MemoryFileSystem files;
   Fill(files, kProgram, Holds::kNothing);
+  Fill(files, kGame, Holds::kFatOnly);  // a stray fifa.fat makes no data folder
   Fill(files, kCurrent, Holds::kArchive);
-  ScriptedDialog dialog({kProgram, kCurrent});
+  // Looked at first, by name, and passed over: a hint never fails the dialog.
+  files.folders.insert(kGame / "backup");
+  files.unexaminable.insert(kGame / "backup");
+  Fill(files, kGame / "docs", Holds::kNothing);
+  ScriptedDialog dialog({kProgram, kGame, kCurrent});
   std::vector<std::string> shown;
-  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const Message& m) { shown.push_back(Render(m)); }),
+  EXPECT_EQ(AskForDataFolder(files, dialog, kProgram,
+                             [&](const Message& m) { shown.push_back(Render(m)); }),
             kCurrent);
-  EXPECT_EQ(dialog.shown, 2);
-  EXPECT_EQ(shown, std::vector<std::string>{NotADataFolder(kProgram).what()});
+  EXPECT_EQ(dialog.starts, (std::vector<Path>{kProgram, kProgram, kGame}));
+  EXPECT_EQ(
+      shown,
+      (std::vector<std::string>{
+          kShownProgram + " holds none of the archives zdata_01.big to zdata_98.big; give the "
+                          "game's data folder, the one that holds them.",
+          DisplayPath(kGame) + " holds none of the archives zdata_01.big to zdata_98.big, but its "
+                               "subfolder data does: that subfolder is the game's data folder."}));
 }
 
 TEST(AskForDataFolderTest, CancelGivesNothingAndShowsNothing) {
@@ -153,8 +169,9 @@ TEST(AskForDataFolderTest, CancelGivesNothingAndShowsNothing) {
   Fill(files, kProgram, Holds::kNothing);
   ScriptedDialog dialog({kProgram});
   int shown = 0;
-  EXPECT_EQ(AskForDataFolder(files, dialog, [&](const Message&) { ++shown; }), std::nullopt);
-  EXPECT_EQ(dialog.shown, 2);
+  EXPECT_EQ(AskForDataFolder(files, dialog, kProgram, [&](const Message&) { ++shown; }),
+            std::nullopt);
+  EXPECT_EQ(dialog.starts.size(), 2u);
   EXPECT_EQ(shown, 1);
 }
 

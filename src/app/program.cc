@@ -42,9 +42,7 @@ std::optional<std::filesystem::path> WorkFolder(FileSystem& files, const Command
   const std::filesystem::path program = ProgramFolder();
   return FindDataFolder(
       files, program, [&] { return CurrentFolder(program); },
-      [](const Message& warning) {
-        PrintLine(stderr, Localized(TextCode::warning_line, {.reason = Localized(warning)}));
-      });
+      [](const Message& warning) { PrintLine(stderr, WarningText(warning)); });
 }
 
 std::filesystem::path FoundFolder(FileSystem& files, const CommandLine& line) {
@@ -61,7 +59,7 @@ std::optional<std::filesystem::path> RunFolder(FileSystem& files, const CommandL
       may_ask && !line.folder ? NewDataFolderDialog(ProgramFolder()) : nullptr;
   if (!dialog) return FoundFolder(files, line);
   if (std::optional<std::filesystem::path> folder = WorkFolder(files, line)) return folder;
-  return AskForDataFolder(files, *dialog,
+  return AskForDataFolder(files, *dialog, ProgramFolder(),
                           [&](const Message& refusal) { display.ShowError(refusal); });
 }
 
@@ -81,7 +79,7 @@ std::unique_ptr<Progress> OpenDisplay(const CommandLine& line) {
   if (!line.no_window) {
     std::string why_not;
     if (std::unique_ptr<Progress> window = OpenProgressWindow(why_not)) return window;
-    PrintLine(stderr, Localized({MessageCode::window_unavailable, {.reason = why_not}}));
+    PrintLine(stderr, WarningText({MessageCode::window_unavailable, {.reason = why_not}}));
   }
   return std::make_unique<TextProgress>(stdout, stderr, IsTerminal(stderr));
 }
@@ -182,8 +180,9 @@ int Run(const CommandLine& line, OutputTarget output, const ProgramSeams& seams)
 }
 
 // A command line that cannot be parsed still gets the document it asked for.
+// No folder was looked at yet, so "Nothing was changed" would only puzzle.
 void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
-  const std::string sentence = FailureText(failure);
+  const std::string sentence = Localized(failure);
   PrintLine(stderr, sentence);
   if (!AsksForTerminal(line)) ShowBox(BoxKind::kError, sentence);
   if (!line.json) return;
@@ -201,7 +200,7 @@ void ShowCommandLineFailure(const CommandLine& line, const Message& failure) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, const ProgramSeams& seams) {
-  UseLanguage(ChooseLanguage(PreferredLanguages()));
+  UseLanguages(ChooseLanguages(PreferredLanguages()));
   const auto [line, failure] = ParseCommandLine(arguments);
   if (failure) {
     ShowCommandLineFailure(line, *failure);

@@ -15,23 +15,24 @@ namespace {
   "{archive} is damaged, or is not an archive of the game: reinstall the mod that brought it, " \
   "or remove that mod. "
 // What follows a cut archive's name, in its warning and in --check's note.
-#define BIGINDEX_TOO_SHORT                                                                       \
-  "is only {size} bytes long, too short to be an archive, so the game will find nothing in it; " \
-  "copy or download it again, or remove it"
-#define BIGINDEX_CUT_SHORT                                                                  \
-  "is incomplete: copy or download it again (entry {entry} needs {needed} bytes from byte " \
-  "{byte}, but the file ends {missing} bytes before their end)"
+#define BIGINDEX_TOO_SHORT                                                                   \
+  "is too short to be an archive (its size in bytes: {size}), so the game will find nothing " \
+  "in it; copy or download it again, or remove it"
+#define BIGINDEX_CUT_SHORT                                                                   \
+  "is incomplete: copy or download it again. (Entry {entry} runs past the end of the file; " \
+  "the bytes it needs from byte {byte}: {needed}; those missing: {missing}.)"
 // What to do about copies in the VirtualStore, in the warning and in --check.
-#define BIGINDEX_VIRTUAL_STORE_CURE                                                         \
-  "the game may read these copies instead of the data folder's own files; delete them (or " \
-  "move them into the data folder) to end it"
+#define BIGINDEX_VIRTUAL_STORE_CURE                                                              \
+  "the game may read these copies instead of the data folder's own files. Delete them to end " \
+  "it; if an archive among them is one you want, move that archive into the data folder "      \
+  "first, then run bigindex again"
 // One entry per code, in the order of BIGINDEX_MESSAGE_CODES (messages.h):
 // the code, its kind, what it means, and the English sentence, where {name}
 // stands for the field of that name (MessageFields).
 #define BIGINDEX_MESSAGES(M)                                                                       \
   /* The command line. */                                                                          \
   M(unknown_option, kError, "an option bigindex does not know",                                    \
-    "bigindex has no option {option}; bigindex --help lists the ones it has.")                     \
+    "{option} is not an option of bigindex; bigindex --help lists the options it has.")            \
   M(empty_folder_name, kError, "an empty text was given as the folder",                            \
     "The folder's name is empty; give the game's data folder, or no folder at all (see "           \
     "bigindex --help).")                                                                           \
@@ -60,15 +61,19 @@ namespace {
   M(current_folder_unknown, kError,                                                                \
     "without FOLDER, the program's folder holds no archive and the current folder cannot be used", \
     "{folder}, the folder of bigindex, holds none of the archives zdata_01.big to zdata_98.big, "  \
-    "nor fifa.fat, and the current folder cannot be used ({reason}); give the game's data folder " \
+    "and the current folder cannot be used ({reason}); give the game's data folder "               \
     "after bigindex (bigindex FOLDER).")                                                           \
   M(program_folder_unlisted, kWarning,                                                             \
     "the program's folder cannot be listed, so the current folder is looked at instead",           \
     "{folder}, the folder of bigindex, cannot be listed ({reason}), so bigindex looks in the "     \
     "current folder, {other_folder}.")                                                             \
-  M(not_a_data_folder, kError, "the folder holds no archive and no fifa.fat",                      \
+  M(not_a_data_folder, kError,                                                                     \
+    "the folder holds no archive (and, when given as FOLDER, no fifa.fat)",                        \
     "{folder} holds none of the archives zdata_01.big to zdata_98.big; give the game's data "      \
     "folder, the one that holds them.")                                                            \
+  M(archives_in_subfolder, kError, "the folder holds no archive, but one of its subfolders does",  \
+    "{folder} holds none of the archives zdata_01.big to zdata_98.big, but its subfolder {name} "  \
+    "does: that subfolder is the game's data folder.")                                             \
   M(folder_held_by_another_run, kError, "another bigindex is using the folder: wait, then retry",  \
     "Another run of bigindex is using {folder}; wait until it has finished, then run bigindex "    \
     "again.")                                                                                      \
@@ -86,12 +91,12 @@ namespace {
     "{path} is in use by another program (a mod manager or the game, perhaps), so it cannot be "   \
     "read; close that program and run bigindex again.")                                            \
   M(table_too_large, kError, "the archives together hold more entries than fifa.fat can index",    \
-    "The archives hold too many files together for fifa.fat; remove a mod. (fifa.fat would be "    \
-    "{size} bytes for their {count} entries, more than the {limit} bytes it can hold.)")           \
+    "The archives hold too many files together for fifa.fat; remove a mod. (Their entries: "       \
+    "{count}; the bytes fifa.fat would need for them: {size}; the most it can hold: {limit}.)")    \
   /* What a run would replace, checked before anything changes. */                                 \
   M(index_file_read_only, kError, "an index file is marked read-only",                             \
-    "{file} is read-only, so it cannot be replaced; right-click it, choose Properties, "           \
-    "untick Read-only, then run bigindex again.")                                                  \
+    "{file} is read-only, so it cannot be replaced; right-click it, choose \"Properties\", "       \
+    "untick \"Read-only\", then run bigindex again.")                                              \
   M(index_file_mode_read_only, kError, "an index file's mode lets nobody write it (POSIX)",        \
     "{file} is read-only, so it cannot be replaced; make it writable (chmod u+w {quoted_file}), "  \
     "then run bigindex again.")                                                                    \
@@ -121,23 +126,23 @@ namespace {
     "(chattr -i -a {quoted_folder}), then run bigindex again.")                                    \
   M(no_write_access, kError, "the account may not write in the folder (Program Files, UAC)",       \
     "Cannot change the files in {folder}: your account may not write there; run bigindex as "      \
-    "administrator (right-click it, then Run as administrator), or give your account write "       \
+    "administrator (right-click it, then \"Run as administrator\"), or give your account write "   \
     "access to the folder.")                                                                       \
   /* A broken archive: its directory cannot be read. */                                            \
   M(archive_entry_count_too_large, kError, "the entry count is 2^31 or more",                      \
     BIGINDEX_BROKEN_ARCHIVE "(Its entry count, {count}, is too large.)")                           \
   M(archive_entry_count_over_limit, kError, "more entries than fifa.fat can index in one archive", \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Its entry count, {count}, is more than the {limit} entries that "                            \
-    "fifa.fat can index in one archive.)")                                                         \
+    "(Its entry count, {count}, is more than fifa.fat can index in one archive: "                  \
+    "{limit}.)")                                                                                   \
   M(archive_entry_count_beyond_file, kError, "the entry count needs more bytes than the file has", \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Its entry count, {count}, needs at least {needed} bytes, but the "                           \
-    "file has {size}.)")                                                                           \
+    "(Its entry count, {count}, needs more bytes than the file has: at least "                     \
+    "{needed}, where the file has {size}.)")                                                       \
   M(entry_record_past_end, kError, "an entry's record runs past the end of the file",              \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s record needs byte {byte}, but the file has {size} "                          \
-    "bytes.)")                                                                                     \
+    "(Entry {entry}'s record needs byte {byte}, past the end of the file; the file's size in "     \
+    "bytes: {size}.)")                                                                             \
   M(entry_offset_too_large, kError, "an entry's data offset is 2^31 or more",                      \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
     "(Entry {entry}'s data offset {value}, at byte {byte}, is more than "                          \
@@ -149,15 +154,15 @@ namespace {
   M(entry_name_unterminated, kError, "an entry's name has no zero byte before the file ends",      \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
     "(Entry {entry}'s name, from byte {byte}, has no terminating zero "                            \
-    "byte before the end of the file at {size} bytes.)")                                           \
+    "byte before the end of the file; the file's size in bytes: {size}.)")                         \
   M(entry_data_past_end, kError, "an entry's data begin past the end of the file",                 \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
-    "(Entry {entry}'s data offset {byte} lies past the end of the file: "                          \
-    "its first 2 bytes are needed, but the file has {size} bytes.)")                               \
+    "(Entry {entry}'s data offset {byte} lies past the end of the file, which cannot hold the "    \
+    "data's first 2 bytes; the file's size in bytes: {size}.)")                                    \
   M(entry_stream_header_past_end, kError, "an entry's compressed-stream header is cut off",        \
     BIGINDEX_BROKEN_ARCHIVE                                                                        \
     "(Entry {entry}'s compressed-stream header at byte {byte} needs byte "                         \
-    "{needed}, but the file has {size} bytes.)")                                                   \
+    "{needed}, past the end of the file; the file's size in bytes: {size}.)")                      \
   /* The system refused: {reason} is its own text, {system_error} its number. */                   \
   M(cannot_examine, kError, "the system cannot say what stands at a path",                         \
     "Cannot examine {path}: {reason}.")                                                            \
@@ -171,7 +176,7 @@ namespace {
   M(cannot_open, kError, "a file cannot be opened for reading", "Cannot open {path}: {reason}.")   \
   M(cannot_open_for_writing, kError,                                                               \
     "an index file cannot be opened to see if it may be replaced",                                 \
-    "Cannot open for writing {file}: {reason}.")                                                   \
+    "Cannot open {file} for writing: {reason}.")                                                   \
   M(cannot_read, kError, "a file cannot be read", "Cannot read {path}: {reason}.")                 \
   M(file_shrank_while_read, kError, "a file became shorter while it was read",                     \
     "{path} became shorter while it was being read; wait until the program writing it has "        \
@@ -200,16 +205,14 @@ namespace {
   M(internal_failure, kError, "a failure bigindex did not foresee",                                \
     "Something unforeseen went wrong: {reason}; please report it to {bug_address}.")               \
   M(neither_folder_is_a_data_folder, kError,                                                       \
-    "without FOLDER, neither the program's folder nor the current one holds an archive or "        \
-    "fifa.fat",                                                                                    \
+    "without FOLDER, neither the program's folder nor the current one holds an archive",           \
     "Neither {folder}, the folder of bigindex, nor {other_folder}, the current folder, holds any " \
-    "of the archives zdata_01.big to zdata_98.big or fifa.fat; put bigindex in the game's data "   \
+    "of the archives zdata_01.big to zdata_98.big; put bigindex in the game's data "               \
     "folder and run it there, or give that folder after bigindex (bigindex FOLDER).")              \
   M(program_folder_is_not_a_data_folder, kError,                                                   \
-    "without FOLDER, the program's folder, which is also the current one, holds no archive and "   \
-    "no fifa.fat",                                                                                 \
+    "without FOLDER, the program's folder, which is also the current one, holds no archive",       \
     "{folder}, the folder of bigindex and the current folder, holds none of the archives "         \
-    "zdata_01.big to zdata_98.big, nor fifa.fat; put bigindex in the game's data folder and run "  \
+    "zdata_01.big to zdata_98.big; put bigindex in the game's data folder and run "                \
     "it there, or give that folder after bigindex (bigindex FOLDER).")                             \
   M(names_differ_only_in_case, kError,                                                             \
     "two files of the folder have names that differ only in case",                                 \
@@ -221,6 +224,8 @@ namespace {
   M(run_stopped, kError,                                                                           \
     "the run was stopped (Ctrl-C, a closed terminal, a signal) before it replaced any index file", \
     "The run was stopped before it replaced any index file, so nothing was changed.")              \
+  /* The renames: {cause} is the failed rename's own sentence, without its */                      \
+  /* full stop; {files} names files, separated by ", ". */                                         \
   M(replace_failed_nothing_replaced, kError,                                                       \
     "a rename failed before any index file was replaced; nothing changed",                         \
     "{cause}; no index file had been replaced yet, so nothing was changed.")                       \
@@ -228,6 +233,8 @@ namespace {
     "a rename failed; the index files replaced before it were put back",                           \
     "{cause}; the index files replaced before it were put back ({files}), so nothing was "         \
     "changed.")                                                                                    \
+  /* {other_causes} are why putting back failed (sentences of their own); */                       \
+  /* {unchanged_files} are the files left as they were. */                                         \
   M(replace_failed_not_put_back, kError,                                                           \
     "a rename failed, and putting back the files replaced before it failed too",                   \
     "{cause}, and putting back the files replaced before it failed too ({other_causes}); these "   \
@@ -235,17 +242,19 @@ namespace {
     "cause is gone.")                                                                              \
   M(cannot_keep_copy, kError,                                                                      \
     "an old index file could not be kept beside itself before the renames",                        \
-    "Cannot keep a copy of {file}: {reason}.")                                                     \
+    "Cannot keep a copy of {file} before replacing it: {reason}; close any program that may be "   \
+    "using the file (a virus scanner or a backup tool, perhaps), then run bigindex again.")        \
   /* A run that went on. */                                                                        \
   M(archive_too_short, kWarning, "an archive of 1 to 11 bytes is indexed with no entries",         \
     "{archive} " BIGINDEX_TOO_SHORT ".")                                                           \
   M(archive_cut_short, kWarning, "an entry's data run past the archive's end; still indexed",      \
-    "{archive} " BIGINDEX_CUT_SHORT ".")                                                           \
+    "{archive} " BIGINDEX_CUT_SHORT)                                                               \
   M(folder_not_flushed, kWarning, "every index file is new, but the folder could not be flushed",  \
     "Cannot save the changes in {folder} to the disk: {reason}. Every index file is new and "      \
     "complete, but a power cut now could undo some of the replacements.")                          \
   M(virtual_store_copies, kWarning, "copies of the folder's files in Windows' VirtualStore",       \
     "Copies of this folder's files lie in {folder}: {files}; " BIGINDEX_VIRTUAL_STORE_CURE ".")    \
+  /* {reason}: one of the texts no_display to sdl_unavailable, or the system's. */                 \
   M(window_unavailable, kWarning, "no window could be opened, so the run shows in the terminal",   \
     "{reason}, so the run is shown in text mode.")                                                 \
   M(message_box_unavailable, kWarning, "the result's message box could not be shown",              \
@@ -257,6 +266,7 @@ namespace {
     "a stop was asked for during the renames; the run finished them first",                        \
     "The run was asked to stop while it replaced the index files, so it finished them first: "     \
     "every index file is new.")                                                                    \
+  /* {reason}, here and below, is another message's sentence, without its full stop. */            \
   M(old_copy_left, kWarning,                                                                       \
     "every index file is new, but a kept copy of an old one could not be removed",                 \
     "{cause}; every index file is new and complete, and the next run removes this copy of the "    \

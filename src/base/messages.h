@@ -37,6 +37,7 @@ enum class MessageKind {
   C(current_folder_unknown)              \
   C(program_folder_unlisted)             \
   C(not_a_data_folder)                   \
+  C(archives_in_subfolder)               \
   C(folder_held_by_another_run)          \
   C(archive_link_dangling)               \
   C(archive_not_a_file)                  \

@@ -13,14 +13,15 @@ namespace {
   /* The help: its synopsis ("Usage:", the name of the folder argument), */                       \
   /* what bigindex does, each option's help line (its line breaks kept, */                        \
   /* the lines after the first indented to the column of the first) and */                        \
-  /* the exit status. */                                                                          \
+  /* the exit status. Keep the line breaks: with its indent, no line may */                       \
+  /* pass 80 columns, as a terminal shows them. */                                                \
   T(usage_word, "Usage:")                                                                         \
   T(folder_argument, "FOLDER")                                                                    \
   T(usage_description,                                                                            \
     "Rebuilds the index files of a game data folder from its archives:\n"                         \
     "zdata_NN.bh for every archive zdata_01.big to zdata_98.big, and fifa.fat.\n"                 \
     "Without FOLDER it works in the folder that holds the program when that holds\n"              \
-    "an archive or fifa.fat, else in the current folder when that does.\n"                        \
+    "an archive, else in the current folder when that does.\n"                                    \
     "Nothing in the folder changes unless every archive reads correctly.\n")                      \
   T(help_no_window, "run in the terminal: progress on stderr, the result on stdout")              \
   T(help_check,                                                                                   \
@@ -42,9 +43,14 @@ namespace {
     "2 on any failure that would stop a run.\n"                                                   \
     "With --list: 0 when every archive reads, 2 on any failure that would stop a run.\n")         \
   /* The end of a run, in two lines; the seconds are in the user's notation. */                   \
+  /* The three spaces after "Time taken" and the "!!!" are meant: keep them. */                   \
   T(completion_done, "The fat and bh files were rebuilt successfully!!!")                         \
   T(completion_time, "Time taken   {seconds} seconds.")                                           \
-  /* Under the bar of the progress window. */                                                     \
+  /* A run in the terminal: its last line, on stderr, after the completion. */                    \
+  T(completion_folder, "Index files written in {folder}: {files}.")                               \
+  /* Under the bar of the progress window: at most 480 pixels wide in its */                      \
+  /* bold 17-pixel font, about 50 characters, or it runs off the window; */                       \
+  /* a test measures every catalogue's. */                                                        \
   T(window_caption, "Rebuilding the fat and bh files...")                                         \
   /* The titles of the boxes; an error's and a warning's must differ from the */                  \
   /* others', since not every system draws the box's icon. */                                     \

@@ -24,6 +24,7 @@ namespace bigindex {
   C(usage_exit_status)          \
   C(completion_done)            \
   C(completion_time)            \
+  C(completion_folder)          \
   C(window_caption)             \
   C(title_information)          \
   C(title_warning)              \

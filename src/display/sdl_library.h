@@ -63,4 +63,8 @@ std::optional<TtfLibrary> LoadTtf(std::string& why_not);
 // loaded.
 std::optional<FontconfigLibrary> LoadFontconfig();
 
+// The caption's font: fontconfig's bold sans-serif where fontconfig is
+// installed and finds a font, Debian's DejaVu Sans Bold otherwise.
+std::string CaptionFontFile();
+
 }  // namespace bigindex

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "display/completion_text.h"
@@ -14,6 +15,12 @@
 namespace bigindex {
 namespace {
 constexpr int kBarColumns = 40;
+
+std::vector<std::string> WrittenNames(const RunSummary& summary) {
+  std::vector<std::string> names;
+  for (const RunSummary::IndexFile& file : summary.index_files) names.push_back(file.name);
+  return names;
+}
 }  // namespace
 
 TextProgress::TextProgress(std::FILE* out, std::FILE* err, bool live_bar)
@@ -56,11 +63,13 @@ void TextProgress::ShowCompletion(const RunSummary& summary) {
     const int error = errno;
     ShowWarning({MessageCode::completion_not_written, ErrnoFields({}, error)});
   }
+  PrintLine(err_, Localized(TextCode::completion_folder, {.folder = summary.folder.value_or(""),
+                                                          .files = WrittenNames(summary)}));
 }
 
 void TextProgress::ShowWarning(const Message& warning) {
   EndBar();
-  PrintLine(err_, Localized(TextCode::warning_line, {.reason = Localized(warning)}));
+  PrintLine(err_, WarningText(warning));
 }
 
 void TextProgress::ShowError(const Message& failure) {

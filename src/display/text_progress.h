@@ -10,7 +10,8 @@ namespace bigindex {
 
 // The terminal display: a live bar on stderr when stderr is a terminal, and
 // nothing but the result otherwise. The completion message goes to stdout,
-// its carriage return turned into a line break; nothing waits for a key.
+// its carriage return turned into a line break, and a line on stderr names
+// the folder and the files written; nothing waits for a key.
 class TextProgress final : public Progress {
  public:
   TextProgress(std::FILE* out, std::FILE* err, bool live_bar);

@@ -32,14 +32,14 @@ class FolderDialog {
  public:
   virtual ~FolderDialog() = default;
 
-  // The folder the player chose, or nothing when they cancelled. Throws
-  // Error when the dialog cannot be shown.
-  virtual std::optional<std::filesystem::path> Choose() = 0;
+  // The folder the player chose, the dialog opening in start, or nothing
+  // when they cancelled. Throws Error when the dialog cannot be shown.
+  virtual std::optional<std::filesystem::path> Choose(const std::filesystem::path& start) = 0;
 };
 
-// The dialog for choosing the game's data folder, opening in start; null
-// where the build has none (Linux: it would need a desktop toolkit or portal
-// that the program does not carry).
-std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start);
+// The dialog for choosing the game's data folder, first shown from program,
+// the program's folder; null where the build has none (Linux: it would need
+// a desktop toolkit or portal that the program does not carry).
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& program);
 
 }  // namespace bigindex

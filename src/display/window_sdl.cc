@@ -84,8 +84,8 @@ std::string MatchedFont(const FontconfigLibrary& fontconfig, const char* pattern
   return file;
 }
 
-// fontconfig's bold sans-serif where fontconfig is installed and finds a
-// font, Debian's DejaVu Sans Bold otherwise.
+}  // namespace
+
 std::string CaptionFontFile() {
   if (const std::optional<FontconfigLibrary> fontconfig = LoadFontconfig()) {
     if (std::string file = MatchedFont(*fontconfig, kCaptionFontPattern); !file.empty()) {
@@ -94,6 +94,8 @@ std::string CaptionFontFile() {
   }
   return kFallbackCaptionFont;
 }
+
+namespace {
 
 // Draws the caption into the picture, where SDL2_ttf and a font are
 // installed. Without them the window opens without its caption: returns
@@ -165,7 +167,7 @@ class SdlWindow final : public Progress {
     const std::string text = BoxLines(CompletionLines(summary, DecimalSeparator()));
     if (ShowMessage(0, TextCode::title_information, BoxText(WrapCompletionForMessageBox(text))))
       return;
-    terminal_.ShowError({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
+    terminal_.ShowWarning({MessageCode::message_box_unavailable, {.reason = sdl_.GetError()}});
     terminal_.ShowCompletion(summary);
   }
 
@@ -290,8 +292,8 @@ void ShowBox(BoxKind kind, const std::string& text) {
   (void)text;
 }
 
-std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
-  (void)start;
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& program) {
+  (void)program;
   return nullptr;
 }
 

@@ -280,14 +280,14 @@ void ThrowIfFailed(HRESULT result) {
 
 class Win32FolderDialog final : public FolderDialog {
  public:
-  explicit Win32FolderDialog(std::filesystem::path start) : start_(std::move(start)) {}
+  explicit Win32FolderDialog(std::filesystem::path program) : program_(std::move(program)) {}
   Win32FolderDialog(const Win32FolderDialog&) = delete;
   Win32FolderDialog& operator=(const Win32FolderDialog&) = delete;
   ~Win32FolderDialog() override {
     if (com_started_) ::CoUninitialize();
   }
 
-  std::optional<std::filesystem::path> Choose() override {
+  std::optional<std::filesystem::path> Choose(const std::filesystem::path& start) override {
     if (!com_started_) Start();
     // A new dialog each time: one is shown once.
     ComPointer<IFileOpenDialog> dialog;
@@ -298,10 +298,10 @@ class Win32FolderDialog final : public FolderDialog {
     ThrowIfFailed(
         dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
     ThrowIfFailed(dialog->SetTitle(WideFromUtf8(Localized(TextCode::folder_dialog_title)).c_str()));
-    ComPointer<IShellItem> start;
-    if (SUCCEEDED(
-            ::SHCreateItemFromParsingName(start_.c_str(), nullptr, IID_IShellItem, start.out())))
-      ThrowIfFailed(dialog->SetFolder(start.get()));
+    ComPointer<IShellItem> start_item;
+    if (SUCCEEDED(::SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
+                                                start_item.out())))
+      ThrowIfFailed(dialog->SetFolder(start_item.get()));
     const HRESULT shown = dialog->Show(nullptr);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
     ThrowIfFailed(shown);
@@ -323,19 +323,19 @@ class Win32FolderDialog final : public FolderDialog {
     // Explorer runs a program double-clicked inside a zip from a copy in the
     // temporary folder (Temp1_bigindex-....zip), which the player never
     // chose and which goes when the zip is closed; 7-Zip and WinRAR alike.
-    if (LiesInTemporaryFolder(start_)) {
+    if (LiesInTemporaryFolder(program_)) {
       ShowBox(BoxKind::kInformation, Localized(TextCode::started_from_zip));
     }
   }
 
-  std::filesystem::path start_;
+  std::filesystem::path program_;
   bool com_started_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& start) {
-  return std::make_unique<Win32FolderDialog>(start);
+std::unique_ptr<FolderDialog> NewDataFolderDialog(const std::filesystem::path& program) {
+  return std::make_unique<Win32FolderDialog>(program);
 }
 
 }  // namespace bigindex

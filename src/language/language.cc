@@ -10,7 +10,7 @@ namespace bigindex {
 namespace {
 
 struct Current {
-  std::optional<Translations> translations;
+  std::vector<Translations> translations;  // in the user's order
 };
 
 Current& CurrentSettings() {
@@ -27,17 +27,20 @@ std::vector<std::string> Candidates(std::string_view locale) {
   return candidates;
 }
 
-const BuiltInCatalogue* CatalogueOf(std::string_view language) {
-  for (const BuiltInCatalogue& catalogue : BuiltInCatalogues()) {
+const BuiltInCatalogue* CatalogueOf(std::span<const BuiltInCatalogue> catalogues,
+                                    std::string_view language) {
+  for (const BuiltInCatalogue& catalogue : catalogues) {
     if (catalogue.language == language) return &catalogue;
   }
   return nullptr;
 }
 
 std::string_view Pattern(std::string_view code, std::string_view english) {
-  const std::optional<Translations>& translations = CurrentSettings().translations;
-  if (!translations) return english;
-  return translations->Find(code, english).value_or(english);
+  for (const Translations& translations : CurrentSettings().translations) {
+    if (const std::optional<std::string_view> found = translations.Find(code, english))
+      return *found;
+  }
+  return english;
 }
 
 // The failures that say what became of the folder: all others leave it as
@@ -57,27 +60,38 @@ bool SaysWhatBecameOfFolder(MessageCode code) {
 
 }  // namespace
 
-std::string ChooseLanguage(const std::vector<std::string>& preferred) {
+std::vector<std::string> ChooseLanguages(const std::vector<std::string>& preferred,
+                                         std::span<const BuiltInCatalogue> catalogues) {
+  std::vector<std::string> chosen;
   for (const std::string& locale : preferred) {
     for (const std::string& language : Candidates(locale)) {
-      if (language == "en" || language.starts_with("en_")) return "";
-      if (CatalogueOf(language)) return language;
+      if (language == "en" || language.starts_with("en_")) return chosen;
+      if (CatalogueOf(catalogues, language) && std::ranges::find(chosen, language) == chosen.end())
+        chosen.push_back(language);
     }
   }
-  return "";
+  return chosen;
 }
 
-void UseLanguage(std::string_view language) {
+void UseLanguages(const std::vector<std::string>& languages,
+                  std::span<const BuiltInCatalogue> catalogues) {
   Current& current = CurrentSettings();
-  current.translations.reset();
-  if (const BuiltInCatalogue* catalogue = CatalogueOf(language))
-    current.translations = Translations::FromMo(catalogue->mo);
-  UseLanguageForSystemReasons(current.translations ? language : "");
+  current.translations.clear();
+  std::string_view first;
+  for (const std::string& language : languages) {
+    const BuiltInCatalogue* catalogue = CatalogueOf(catalogues, language);
+    if (!catalogue) continue;
+    std::optional<Translations> translations = Translations::FromMo(catalogue->mo);
+    if (!translations) continue;
+    if (current.translations.empty()) first = language;
+    current.translations.push_back(std::move(*translations));
+  }
+  UseLanguageForSystemReasons(first);
 }
 
 std::string Localized(const Message& message) {
   Message local = message;
-  if (!local.fields.local_reason.empty() && CurrentSettings().translations)
+  if (!local.fields.local_reason.empty() && !CurrentSettings().translations.empty())
     local.fields.reason = local.fields.local_reason;
   return FillIn(Pattern(CodeName(message.code), English(message.code)), local,
                 [](const Message& cause) { return Localized(cause); });
@@ -87,6 +101,10 @@ std::string FailureText(const Message& failure) {
   const std::string sentence = Localized(failure);
   if (SaysWhatBecameOfFolder(failure.code)) return sentence;
   return Localized(TextCode::nothing_changed, {.reason = sentence});
+}
+
+std::string WarningText(const Message& warning) {
+  return Localized(TextCode::warning_line, {.reason = Localized(warning)});
 }
 
 std::string Localized(TextCode code, const MessageFields& fields) {

@@ -141,6 +141,10 @@ class FileSystem {
   virtual std::vector<std::vector<std::filesystem::path>> Spellings(
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) = 0;
 
+  // The names of everything folder holds, as spelled on disk, "." and ".."
+  // aside, in no order. Throws when the folder cannot be listed.
+  virtual std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) = 0;
+
   virtual TargetState InspectTarget(const std::filesystem::path& path) = 0;
 
   // The identity of the regular file at path, or of the link that stands

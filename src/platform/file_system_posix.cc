@@ -256,6 +256,17 @@ class PosixFileSystem final : public FileSystem {
     return spellings;
   }
 
+  std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) override {
+    std::vector<std::string> names;
+    if (calls_->ListFolder(folder.c_str(), &names) != 0) {
+      ThrowFolderError(MessageCode::cannot_list_folder, folder, errno);
+    }
+    std::vector<std::filesystem::path> entries;
+    for (std::string& name : names)
+      if (name != "." && name != "..") entries.emplace_back(std::move(name));
+    return entries;
+  }
+
   TargetState InspectTarget(const std::filesystem::path& path) override {
     struct stat info;
     if (calls_->Lstat(path.c_str(), &info) != 0) {

@@ -362,6 +362,13 @@ class Win32FileSystem final : public FileSystem {
     return spellings;
   }
 
+  std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) override {
+    std::vector<std::filesystem::path> entries;
+    for (const FolderEntry& entry : FolderEntries(*calls_, folder))
+      if (entry.name != L"." && entry.name != L"..") entries.emplace_back(entry.name);
+    return entries;
+  }
+
   PathKind Examine(const std::filesystem::path& path) override {
     const DWORD attributes = calls_->GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -35,6 +35,11 @@ std::vector<std::vector<std::filesystem::path>> RetryingFileSystem::Spellings(
   return files_.Spellings(folder, names);
 }
 
+std::vector<std::filesystem::path> RetryingFileSystem::Entries(
+    const std::filesystem::path& folder) {
+  return files_.Entries(folder);
+}
+
 TargetState RetryingFileSystem::InspectTarget(const std::filesystem::path& path) {
   return files_.InspectTarget(path);
 }

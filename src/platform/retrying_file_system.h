@@ -31,6 +31,7 @@ class RetryingFileSystem final : public FileSystem {
   PathKind Examine(const std::filesystem::path& path) override;
   std::vector<std::vector<std::filesystem::path>> Spellings(
       const std::filesystem::path& folder, std::span<const std::filesystem::path> names) override;
+  std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) override;
   TargetState InspectTarget(const std::filesystem::path& path) override;
   std::optional<FileIdentity> Identify(const std::filesystem::path& path) override;
   FolderAccess InspectFolder(const std::filesystem::path& folder) override;

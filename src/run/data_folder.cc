@@ -107,6 +107,25 @@ bool OnlyReadersHold(FileSystem& files, const std::filesystem::path& folder) {
   return files.HoldFolder(folder, HoldKind::kShared) != nullptr;
 }
 
+// Whether path is a folder that holds an archive; false where it cannot be
+// looked at, since this is a refusal's hint, never its cause.
+bool IsDataSubfolder(FileSystem& files, const std::filesystem::path& path) {
+  try {
+    return files.Examine(path) == PathKind::kFolder && IsDataFolder(files, path);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+std::optional<std::filesystem::path> SubfolderWithArchives(FileSystem& files,
+                                                           const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> entries = files.Entries(folder);
+  std::sort(entries.begin(), entries.end());
+  for (const std::filesystem::path& entry : entries)
+    if (IsDataSubfolder(files, folder / entry)) return entry;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string LowerCase(std::string name) {
@@ -121,10 +140,13 @@ bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder) {
     const PathKind kind = files.Examine(names.Archive(slot));
     if (kind != PathKind::kMissing && kind != PathKind::kFolder) return true;
   }
-  return files.Examine(names.Fat()) != PathKind::kMissing;
+  return false;
 }
 
-Error NotADataFolder(const std::filesystem::path& folder) {
+Error NotADataFolder(FileSystem& files, const std::filesystem::path& folder) {
+  if (const std::optional<std::filesystem::path> inner = SubfolderWithArchives(files, folder))
+    return Error(MessageCode::archives_in_subfolder,
+                 {.folder = DisplayPath(folder), .name = DisplayPath(*inner)});
   return Error(MessageCode::not_a_data_folder, {.folder = DisplayPath(folder)});
 }
 
@@ -192,7 +214,7 @@ FoundArchives OpenArchives(FileSystem& files, const std::filesystem::path& folde
     if (kind == PathKind::kFolder) found.folder_slots.push_back(slot);
   }
   if (found.archives.empty() && files.Examine(found.names.Fat()) == PathKind::kMissing) {
-    throw NotADataFolder(folder);
+    throw NotADataFolder(files, folder);
   }
   CheckEntryTotal(found.archives);
   return found;

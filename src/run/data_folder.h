@@ -62,12 +62,16 @@ std::string LowerCase(std::string name);
 FolderNames FindFolderNames(FileSystem& files, const std::filesystem::path& folder);
 
 // Whether folder holds an archive (a file, or whatever else but a folder
-// stands at an archive's name) or fifa.fat: a game's data folder, which
-// OpenArchives would not refuse as holding none of them.
+// stands at an archive's name): a game's data folder, as a command without
+// FOLDER and the folder dialog take one. A stray fifa.fat does not make one,
+// or a Downloads folder beside it would be "rebuilt".
 bool IsDataFolder(FileSystem& files, const std::filesystem::path& folder);
 
-// The failure of a folder that is not a game's data folder.
-Error NotADataFolder(const std::filesystem::path& folder);
+// The failure of a folder that is not a game's data folder; it names the
+// first of its subfolders (by name) that is one, where there is one: a
+// player who chose the game's folder rather than its data folder learns
+// which one to take.
+Error NotADataFolder(FileSystem& files, const std::filesystem::path& folder);
 
 // How long a run waits for --check and --list to let go of its folder.
 inline constexpr std::chrono::milliseconds kReaderPatience = std::chrono::seconds(10);

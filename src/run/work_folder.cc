@@ -45,11 +45,14 @@ Error NoDataFolderFound(const std::filesystem::path& program,
 }
 
 std::optional<std::filesystem::path> AskForDataFolder(
-    FileSystem& files, FolderDialog& dialog, const std::function<void(const Message&)>& show) {
+    FileSystem& files, FolderDialog& dialog, const std::filesystem::path& start,
+    const std::function<void(const Message&)>& show) {
+  std::filesystem::path from = start;
   for (;;) {
-    std::optional<std::filesystem::path> chosen = dialog.Choose();
+    std::optional<std::filesystem::path> chosen = dialog.Choose(from);
     if (!chosen || IsDataFolder(files, *chosen)) return chosen;
-    show(NotADataFolder(*chosen).message());
+    show(NotADataFolder(files, *chosen).message());
+    from = *chosen;
   }
 }
 

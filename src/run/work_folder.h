@@ -29,10 +29,12 @@ std::filesystem::path CurrentFolder(const std::filesystem::path& program);
 // The failure when neither folder is a data folder, naming both and the cure.
 Error NoDataFolderFound(const std::filesystem::path& program, const std::filesystem::path& current);
 
-// Shows the dialog until the player chooses a data folder, which it returns,
-// or cancels (nothing). Each folder chosen that is not a data folder has its
-// sentence handed to show, and the dialog comes again.
+// Shows the dialog, first in start, until the player chooses a data folder,
+// which it returns, or cancels (nothing). Each folder chosen that is not a
+// data folder has its sentence handed to show, and the dialog comes again
+// where the player was, in that folder.
 std::optional<std::filesystem::path> AskForDataFolder(
-    FileSystem& files, FolderDialog& dialog, const std::function<void(const Message&)>& show);
+    FileSystem& files, FolderDialog& dialog, const std::filesystem::path& start,
+    const std::function<void(const Message&)>& show);
 
 }  // namespace bigindex

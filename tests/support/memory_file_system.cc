@@ -79,28 +79,33 @@ PathKind MemoryFileSystem::Examine(const std::filesystem::path& path) {
   return files.contains(path) ? PathKind::kFile : PathKind::kMissing;
 }
 
-// Case aside, as on a disk that tells case apart.
-std::vector<std::vector<std::filesystem::path>> MemoryFileSystem::Spellings(
-    const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
+std::vector<std::filesystem::path> MemoryFileSystem::Entries(const std::filesystem::path& folder) {
   Count(Operation::kList, folder);
   if (unexaminable.contains(folder)) {
     throw Error(MessageCode::cannot_list_folder,
                 {.folder = DisplayPath(folder), .system_error = 5, .reason = "Access is denied"});
   }
+  std::vector<std::filesystem::path> entries;
+  for (const auto& [path, bytes] : files)
+    if (path.parent_path() == folder) entries.push_back(path.filename());
+  for (const std::filesystem::path& path : folders)
+    if (path.parent_path() == folder) entries.push_back(path.filename());
+  return entries;
+}
+
+// Case aside, as on a disk that tells case apart.
+std::vector<std::vector<std::filesystem::path>> MemoryFileSystem::Spellings(
+    const std::filesystem::path& folder, std::span<const std::filesystem::path> names) {
   const auto lower = [](std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
-  std::vector<std::filesystem::path> entries;
-  for (const auto& [path, bytes] : files) entries.push_back(path);
-  entries.insert(entries.end(), folders.begin(), folders.end());
+  const std::vector<std::filesystem::path> entries = Entries(folder);
   std::vector<std::vector<std::filesystem::path>> spellings;
   for (const std::filesystem::path& name : names) {
     std::vector<std::filesystem::path>& found = spellings.emplace_back();
-    for (const std::filesystem::path& entry : entries) {
-      if (entry.parent_path() == folder && lower(entry.filename().string()) == lower(name.string()))
-        found.push_back(entry.filename());
-    }
+    for (const std::filesystem::path& entry : entries)
+      if (lower(entry.string()) == lower(name.string())) found.push_back(entry);
   }
   return spellings;
 }
