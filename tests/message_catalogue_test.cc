@@ -8,8 +8,10 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "base/messages.h"
 #include "base/texts.h"
@@ -174,6 +176,55 @@ TEST(MessageCatalogueTest, TheReadmeGivesEveryCodeItsMeaning) {
     const std::string line =
         "- `" + std::string(CodeName(code)) + "`: " + std::string(Meaning(code));
     EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
+}
+
+// The README's table of fields: for each field, the codes that carry it,
+// one row a field ("| `archive` | what it holds | `code`, `code`* |"). A code
+// marked * names its path under archive, file or folder as the case is.
+std::map<std::string, Names> ReadmeFieldTable() {
+  const std::string readme = SourceText("README.md");
+  const size_t table = readme.find("\n### Fields\n");
+  std::map<std::string, Names> carried;
+  std::istringstream lines(readme.substr(table, readme.find("\n#", table + 1) - table));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| `")) continue;
+    const std::string field = line.substr(3, line.find('`', 3) - 3);
+    const std::string codes = line.substr(line.rfind(" | ") + 3);
+    for (size_t at = codes.find('`'); at != std::string::npos; at = codes.find('`', at + 1)) {
+      const size_t end = codes.find('`', at + 1);
+      const bool any_path = codes.compare(end + 1, 1, "*") == 0;
+      carried[field].insert(codes.substr(at + 1, end - at - 1) + (any_path ? "*" : ""));
+      at = end;
+    }
+  }
+  return carried;
+}
+
+// Each field a code's sentence names is in the README's table under that
+// code, so that a manager's author reads there what every code carries.
+TEST(MessageCatalogueTest, TheReadmeListsEveryFieldOfEveryCode) {
+  const std::map<std::string, Names> carried = ReadmeFieldTable();
+  const auto listed = [&](const std::string& field, const std::string& code) {
+    const auto row = carried.find(field);
+    return row != carried.end() && row->second.contains(code);
+  };
+  for (const MessageCode code : AllMessageCodes()) {
+    const MessageKind kind = KindOf(code);
+    if (kind == MessageKind::kNote || kind == MessageKind::kPhrase) continue;  // their own members
+    const std::string name(CodeName(code));
+    for (std::string placeholder : Placeholders(std::string(English(code)))) {
+      if (placeholder.starts_with(kQuotedFieldPrefix))
+        placeholder.erase(0, kQuotedFieldPrefix.size());
+      if (placeholder == kBugAddressName) continue;  // the program's, in no document
+      if (placeholder == kPathField) {
+        for (const char* field : {"archive", "file", "folder"})
+          EXPECT_TRUE(listed(field, name + "*")) << name << " under " << field << "*";
+        continue;
+      }
+      if (placeholder == kCauseField || placeholder == kOtherCausesField) placeholder = "causes";
+      EXPECT_TRUE(listed(placeholder, name)) << name << " under " << placeholder;
+    }
   }
 }
 
