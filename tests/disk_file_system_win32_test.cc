@@ -13,9 +13,11 @@
 #include "platform/system.h"
 #include "platform/system_error_text_win32.h"
 #include "platform/unicode_win32.h"
+#include "platform/win32_calls.h"
 #include "run/run.h"
 #include "support/archive_builder.h"
 #include "support/error_of.h"
+#include "support/failing_win32_calls.h"
 #include "support/recording_progress.h"
 #include "support/temp_folder.h"
 
@@ -117,21 +119,38 @@ TEST_F(Win32FileSystemTest, AReadOnlyLeftoverIsRemovedAndAFileLinkedToItKeepsThe
   EXPECT_NO_THROW(files_->RemoveLeftover(copy));  // nothing there
 }
 
-// The next run after one that left such a copy completes, and the copy is
-// gone.
+// The next run after one that left its copy of the old fifa.fat, marked
+// read-only since, completes, and the copy is gone.
 TEST_F(Win32FileSystemTest, TheNextRunRemovesAReadOnlyCopyItLeft) {
-  folder_.Write("zdata_01.big", testing::SampleArchive(1));
-  folder_.Write("fifa.fat.bigindex-old", {1, 2, 3});
+  const auto populate = [](const TempFolder& folder) {
+    folder.Write("zdata_01.big", testing::SampleArchive(1));
+    folder.Write("fifa.fat", {1, 2, 3});
+  };
+  const auto run = [](const std::shared_ptr<Win32Calls>& calls, const TempFolder& folder) {
+    testing::RecordingProgress progress;
+    const int status =
+        StartRun(
+            *NewWin32FileSystem(calls), [&] { return RunPlace{.folder = folder.path()}; }, progress)
+            .status;
+    EXPECT_EQ(status, 0) << progress.error;
+    return progress.warnings;
+  };
+  // A run's last three removals are its copy of the old file's, then the
+  // journal's two: the copy's refused, the journal that names it stays.
+  const TempFolder counted;
+  populate(counted);
+  const auto counting = std::make_shared<testing::FailingWin32Calls>();
+  run(counting, counted);
+  const int removals = counting->Calls(testing::FailingWin32Calls::kDeleteFile);
+  populate(folder_);
+  const auto refusing = std::make_shared<testing::FailingWin32Calls>();
+  refusing->FailCall(testing::FailingWin32Calls::kDeleteFile, removals - 2);
+  EXPECT_EQ(run(refusing, folder_).size(), 1u);
   const std::filesystem::path copy = folder_ / "fifa.fat.bigindex-old";
+  ASSERT_TRUE(folder_.Has("fifa.fat.bigindex-old"));
   ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
-  testing::RecordingProgress progress;
-  EXPECT_EQ(StartRun(
-                *files_, [&] { return RunPlace{.folder = folder_.path()}; }, progress)
-                .status,
-            0)
-      << progress.error;
+  EXPECT_TRUE(run(std::make_shared<Win32Calls>(), folder_).empty());
   EXPECT_FALSE(folder_.Has("fifa.fat.bigindex-old"));
-  EXPECT_TRUE(progress.warnings.empty());
 }
 
 // An archive another program holds open can be read beside a reader, never

@@ -18,6 +18,7 @@
 #include "language/language.h"
 #include "run/run.h"
 #include "support/archive_builder.h"
+#include "support/error_of.h"
 #include "support/failing_posix_calls.h"
 #include "support/power_cut_posix_calls.h"
 #include "support/recording_progress.h"
@@ -28,6 +29,7 @@ namespace bigindex {
 namespace {
 
 using testing::FailingPosixCalls;
+using testing::FirstCause;
 using testing::FolderSnapshot;
 using testing::PowerCutPosixCalls;
 using testing::RecordingProgress;
@@ -63,11 +65,6 @@ std::shared_ptr<FailingPosixCalls> NewCalls(bool refuse_ring) {
   auto calls = std::make_shared<FailingPosixCalls>();
   if (refuse_ring) calls->RefuseRing();
   return calls;
-}
-
-// What failed first: a message's first cause's first cause, and so on.
-const Message& FirstCause(const Message& message) {
-  return message.causes.empty() ? message : FirstCause(message.causes.front());
 }
 
 class FaultInjectionTest : public ::testing::TestWithParam<bool> {};

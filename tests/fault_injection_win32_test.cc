@@ -119,13 +119,18 @@ TEST_P(Win32FaultInjectionTest, EveryFailingCallEndsTheRunAndLosesNothing) {
       EXPECT_NE(message.find(DisplayPath(folder.path())), std::string::npos) << message;
       EXPECT_NE(message.find(WindowsErrorText(code)), std::string::npos) << message;
       const Message& coded = all_replaced ? failed.warning_messages.at(0) : failed.failure;
-      EXPECT_EQ(coded.code == MessageCode::old_copy_left, all_replaced) << message;
+      EXPECT_EQ(coded.code == MessageCode::old_copy_left || coded.code == MessageCode::journal_left,
+                all_replaced)
+          << message;
       EXPECT_NE(coded.code, MessageCode::internal_failure) << message;
-      EXPECT_EQ(coded.fields.system_error, uint64_t(code)) << message;
+      EXPECT_EQ(testing::FirstCause(coded).fields.system_error, uint64_t(code)) << message;
 
       FolderSnapshot actual = Snapshot(folder.path());
       if (all_replaced) {
-        std::erase_if(actual, [](const auto& entry) { return entry.first.ends_with(kKeptSuffix); });
+        // What could not be removed, and the journal that names it.
+        std::erase_if(actual, [](const auto& entry) {
+          return entry.first.ends_with(kKeptSuffix) || entry.first.starts_with("bigindex.journal");
+        });
         EXPECT_EQ(actual, after);
       } else {
         EXPECT_TRUE(actual == before || actual == before_without_leftover) << message;

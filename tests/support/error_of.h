@@ -18,4 +18,9 @@ inline std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
+// What failed first: a message's first cause's first cause, and so on.
+inline const Message& FirstCause(const Message& message) {
+  return message.causes.empty() ? message : FirstCause(message.causes.front());
+}
+
 }  // namespace bigindex::testing
