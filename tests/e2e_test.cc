@@ -35,8 +35,11 @@ TEST(EndToEndTest, FolderWithATableButNoArchiveGetsTheEmptyTable) {
   folder.Write("fifa.fat", {1, 2, 3});
   const ProgramResult result = RunIn(folder);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err,
-            "bigindex: Index files written in " + folder.path().string() + ": fifa.fat.\n");
+  // The folder as the program under test names it: under Wine, as Z:\….
+  EXPECT_TRUE(result.err.starts_with("bigindex: Index files written in ")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(folder.path().filename().string() + ": fifa.fat.\n"))
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_EQ(result.out.rfind("The fat and bh files were rebuilt successfully!!!\nTime taken   ", 0),
             0u)
       << result.out;

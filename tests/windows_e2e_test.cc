@@ -333,18 +333,19 @@ INSTANTIATE_TEST_SUITE_P(
                   std::filesystem::resize_file(f / "zdata_03.big", 100);
                 },
                 "zdata_03.big"},
-        Refused{"read-only fifa.fat",
-                [](const Path& f) {
-                  Regenerated(f, {1, 2});
-                  std::filesystem::permissions(f / "fifa.fat",
-                                               std::filesystem::perms::owner_write |
-                                                   std::filesystem::perms::group_write |
-                                                   std::filesystem::perms::others_write,
-                                               std::filesystem::perm_options::remove);
-                },
-                "fifa.fat is read-only, so it cannot be replaced; right-click it, choose "
-                "Properties, untick Read-only, then run bigindex again. Nothing was changed.",
-                false},  // the cure is each system's own
+        Refused{
+            "read-only fifa.fat",
+            [](const Path& f) {
+              Regenerated(f, {1, 2});
+              std::filesystem::permissions(f / "fifa.fat",
+                                           std::filesystem::perms::owner_write |
+                                               std::filesystem::perms::group_write |
+                                               std::filesystem::perms::others_write,
+                                           std::filesystem::perm_options::remove);
+            },
+            "fifa.fat is read-only, so it cannot be replaced; right-click it, choose "
+            "\"Properties\", untick \"Read-only\", then run bigindex again. Nothing was changed.",
+            false},  // the cure is each system's own
         Refused{
             "folder with no archive and no fifa.fat", [](const Path&) {},
             "data holds none of the archives zdata_01.big to zdata_98.big; give the game's data "
@@ -472,7 +473,7 @@ TEST(WindowsEndToEndTest, AFolderWithoutTheRightsToWriteNamesTheCure) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "bigindex: Cannot change the files in " + WindowsPath(work.path()) +
                             ": your account may not write there; run bigindex as administrator "
-                            "(right-click it, then Run as administrator), or give your account "
+                            "(right-click it, then \"Run as administrator\"), or give your account "
                             "write access to the folder. Nothing was changed.\n");
   EXPECT_EQ(Snapshot(work.path()), before);
 }

@@ -305,6 +305,18 @@ class PosixFileSystem final : public FileSystem {
     return FolderAccess::kWritable;
   }
 
+  // Made under a umask that takes the owner's write (umask 222), the lock
+  // file would refuse the next command its opening for writing: its owner
+  // gets write back, as the index files' owner has it.
+  void KeepWritableByOwner(int lock_fd, const std::filesystem::path& folder) {
+    struct stat info;
+    if (calls_->Fstat(lock_fd, &info) != 0)
+      ThrowFolderError(MessageCode::cannot_lock_folder, folder, errno);
+    if ((info.st_mode & S_IWUSR) != 0 || info.st_uid != ::geteuid()) return;
+    if (calls_->Fchmod(lock_fd, (info.st_mode & 07777) | S_IWUSR) != 0)
+      ThrowFolderError(MessageCode::cannot_lock_folder, folder, errno);
+  }
+
   std::unique_ptr<FolderHold> HoldFolder(const std::filesystem::path& folder,
                                          HoldKind kind) override {
     ScopedFd folder_fd(calls_->Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
@@ -325,6 +337,7 @@ class PosixFileSystem final : public FileSystem {
     // As root, the folder owner's file: else after one run with sudo the
     // player's own runs could not open it for writing.
     if (::geteuid() == 0) TakeFolderOwner(lock_fd.get(), lock_path);
+    KeepWritableByOwner(lock_fd.get(), folder);
     const struct flock range = LockedByteRange(kind);
     while (calls_->SetLock(lock_fd.get(), range) != 0) {
       if (errno == EAGAIN || errno == EACCES) return nullptr;
@@ -342,8 +355,7 @@ class PosixFileSystem final : public FileSystem {
     ScopedFd owner(fd);
     struct stat info;
     if (calls_->Fstat(fd, &info) != 0) ThrowSystemError(MessageCode::cannot_examine, path, errno);
-    if (!S_ISREG(info.st_mode))
-      throw Error(MessageCode::file_not_regular, PathFields(path));
+    if (!S_ISREG(info.st_mode)) throw Error(MessageCode::file_not_regular, PathFields(path));
     // Reads jump from entry to entry: read-ahead would fetch pages never used.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return std::make_unique<PosixRandomAccessFile>(calls_, ring_, path, owner.Release(), info);
