@@ -2,7 +2,7 @@
 #   cmake --install BUILD [--prefix P]   the program, its man page, its bash
 #                                        completion and its documents
 #   cpack --preset linux                 a .deb, and a tarball whose program
-#                                        needs nothing but glibc 2.34 or newer
+#                                        needs nothing but glibc 2.31 or newer
 # Components: program, man, completion, schemas and docs make the plain
 # install; the tarball takes the portable program in place of program; the
 # .deb takes program, completion and schemas, and debian: the documents as
@@ -11,18 +11,64 @@ include(GNUInstallDirs)
 
 install(TARGETS bigindex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# The portable program: the very libraries of bigindex, with libstdc++ and
-# libgcc linked in, and none of their calls of glibc newer than 2.34 (see
-# older_glibc_posix.cc). Sanitizer builds, which need their own runtimes,
-# leave it out.
-if(NOT BIGINDEX_SANITIZE)
+# The portable program: the very libraries of bigindex, built against the
+# oldest glibc it runs on (glibc-floor.cmake) in a build of its own, with
+# libstdc++, libgcc and liburing linked in and none of their calls of a newer
+# glibc (see older_glibc_posix.cc). That build checks the floor once it has
+# linked the program, and fails above it. Sanitizer builds, which need their
+# own runtimes, leave it out. The release preset builds it with the rest;
+# other builds on demand (--target bigindex_portable).
+if(BIGINDEX_GLIBC_FLOOR)
   add_executable(bigindex_portable src/app/main_posix.cc src/platform/older_glibc_posix.cc)
   target_link_libraries(bigindex_portable PRIVATE bigindex_app)
-  target_link_options(bigindex_portable PRIVATE
-    -static-libstdc++ -static-libgcc -Wl,--wrap=_dl_find_object,--wrap=arc4random)
+  # -pthread: libstdc++'s call_once needs libpthread, which glibc 2.34 merged
+  # into libc.
+  target_link_options(bigindex_portable PRIVATE -static-libstdc++ -static-libgcc -pthread
+    -Wl,--wrap=_dl_find_object,--wrap=arc4random)
   set_target_properties(bigindex_portable PROPERTIES BIGINDEX_STATIC_LIBURING ON
     OUTPUT_NAME bigindex RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
-  install(TARGETS bigindex_portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  add_custom_command(TARGET bigindex_portable POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:bigindex_portable>
+            -DFLOOR=${BIGINDEX_GLIBC_FLOOR} -P ${PROJECT_SOURCE_DIR}/cmake/glibc_floor_check.cmake
+    VERBATIM)
+  return()
+elseif(NOT BIGINDEX_SANITIZE)
+  include(ExternalProject)
+  set(BIGINDEX_GLIBC_SYSROOT ${PROJECT_BINARY_DIR}/glibc-sysroot CACHE PATH
+      "Debian 11's glibc for the tarball's program; tools/make-sysroot makes it when missing")
+  set(portable_build ${PROJECT_BINARY_DIR}/portable-build)
+  set(build_portable ${CMAKE_COMMAND} --build ${portable_build} --target bigindex_portable)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    # Through make, which shares the jobs of the build that runs it.
+    set(build_portable $(MAKE) bigindex_portable)
+  endif()
+  set(portable_on_demand ON)
+  if(BIGINDEX_PORTABLE)
+    set(portable_on_demand OFF)
+  endif()
+  ExternalProject_Add(bigindex_portable
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${portable_build}
+    PREFIX ${portable_build}-steps
+    DOWNLOAD_COMMAND ${PROJECT_SOURCE_DIR}/tools/make-sysroot ${BIGINDEX_GLIBC_SYSROOT}
+    CMAKE_CACHE_ARGS
+      -DCMAKE_TOOLCHAIN_FILE:FILEPATH=${PROJECT_SOURCE_DIR}/cmake/glibc-floor.cmake
+      -DBIGINDEX_GLIBC_SYSROOT:PATH=${BIGINDEX_GLIBC_SYSROOT}
+      -DCMAKE_CXX_COMPILER:FILEPATH=${CMAKE_CXX_COMPILER}
+      -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
+      -DCMAKE_CXX_FLAGS:STRING=${CMAKE_CXX_FLAGS}
+      -DCMAKE_EXE_LINKER_FLAGS:STRING=${CMAKE_EXE_LINKER_FLAGS}
+      -DBIGINDEX_WERROR:BOOL=${BIGINDEX_WERROR}
+      -DBIGINDEX_TESTS:BOOL=OFF
+      -DBIGINDEX_TOOLS:BOOL=OFF
+      -DBIGINDEX_MAINTAINER:STRING=${BIGINDEX_MAINTAINER}
+      -DBIGINDEX_HOMEPAGE:STRING=${BIGINDEX_HOMEPAGE}
+      -DBIGINDEX_BUG_ADDRESS:STRING=${BIGINDEX_BUG_ADDRESS}
+    BUILD_COMMAND ${build_portable}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    EXCLUDE_FROM_ALL ${portable_on_demand})
+  install(PROGRAMS ${portable_build}/portable/bigindex DESTINATION ${CMAKE_INSTALL_BINDIR}
     COMPONENT portable EXCLUDE_FROM_ALL)
 endif()
 

@@ -1,10 +1,10 @@
-// Linked only into the portable program, whose libstdc++ and libgcc are
-// static so that it runs on any glibc from 2.34 on. Debian 12's static
-// libraries were built against glibc 2.36 and name two calls that glibc has
-// only since 2.35 and 2.36. The program is linked with --wrap for each, so
-// those libraries call the functions below instead, which give the same
-// answers from calls that older glibc has.
-#include <dlfcn.h>
+// Linked only into the portable program, which is built against the oldest
+// glibc it runs on (cmake/glibc-floor.cmake) and has libstdc++ and libgcc
+// linked in. Those static libraries were built against the host's newer
+// glibc and name three of its things that the oldest has not: a variable of
+// glibc 2.32, and calls of 2.35 and 2.36, for which the program is linked
+// with --wrap. Those libraries use the ones below instead, which give the
+// same answers from what older glibc has.
 #include <link.h>
 #include <sys/random.h>
 
@@ -12,8 +12,18 @@
 #include <cstdint>
 #include <cstdlib>
 
-// x86-64 has no data-relative base for the unwinder (dlfo_eh_dbase).
-static_assert(DLFO_STRUCT_HAS_EH_DBASE == 0, "set dlfo_eh_dbase on this target");
+// What _dl_find_object fills in, as glibc 2.35's <dlfcn.h> lays it out on
+// x86-64, which has neither a data-relative base (dlfo_eh_dbase) nor an
+// entry count (dlfo_eh_count) there; the oldest glibc's headers lack it.
+struct dl_find_object {
+  unsigned long long dlfo_flags;
+  void* dlfo_map_start;
+  void* dlfo_map_end;
+  link_map* dlfo_link_map;
+  void* dlfo_eh_frame;
+  unsigned long long dlfo_reserved[7];
+};
+static_assert(sizeof(dl_find_object) == 96 && sizeof(void*) == 8, "set the layout of this target");
 
 namespace {
 
@@ -39,7 +49,7 @@ int FillIfItHolds(dl_phdr_info* object, std::size_t, void* data) {
       if (first < start) start = first;
       if (last > end) end = last;
       if (lookup.address >= first && lookup.address < last) holds = true;
-    } else if (segment.p_type == DLFO_EH_SEGMENT_TYPE) {
+    } else if (segment.p_type == PT_GNU_EH_FRAME) {
       eh_frame = reinterpret_cast<void*>(first);
     }
   }
@@ -62,6 +72,16 @@ extern "C" int __wrap__dl_find_object(void* address, dl_find_object* result) {
   Lookup lookup{reinterpret_cast<std::uintptr_t>(address), result, false};
   dl_iterate_phdr(FillIfItHolds, &lookup);
   return lookup.found ? 0 : -1;
+}
+
+// libstdc++ skips its atomic operations while __libc_single_threaded (2.32)
+// says that the program has one thread. The program's own, always false:
+// the operations are always atomic, as they were before glibc had the
+// variable. (Defined rather than wrapped: GNU ld's --wrap is for calls, and
+// crashes on this variable.) libc.so never sees it, since the program
+// exports no symbol.
+extern "C" {
+char __libc_single_threaded = 0;
 }
 
 // libstdc++'s std::random_device may draw from arc4random (2.36). The
