@@ -24,7 +24,7 @@ if(BIGINDEX_GLIBC_FLOOR)
   # -pthread: libstdc++'s call_once needs libpthread, which glibc 2.34 merged
   # into libc.
   target_link_options(bigindex_portable PRIVATE -static-libstdc++ -static-libgcc -pthread
-    -Wl,--wrap=_dl_find_object,--wrap=arc4random)
+    -Wl,--wrap=_dl_find_object,--wrap=arc4random,--wrap=__isoc23_strtoul)
   set_target_properties(bigindex_portable PROPERTIES BIGINDEX_STATIC_LIBURING ON
     OUTPUT_NAME bigindex RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/portable)
   add_custom_command(TARGET bigindex_portable POST_BUILD

@@ -1,35 +1,38 @@
 // Linked only into the portable program, which is built against the oldest
 // glibc it runs on (cmake/glibc-floor.cmake) and has libstdc++ and libgcc
 // linked in. Those static libraries were built against the host's newer
-// glibc and name three of its things that the oldest has not: a variable of
-// glibc 2.32, and calls of 2.35 and 2.36, for which the program is linked
-// with --wrap. Those libraries use the ones below instead, which give the
-// same answers from what older glibc has.
+// glibc and name things of it that the oldest has not: a variable of glibc
+// 2.32, and calls of 2.35 and 2.36 (and of 2.38, in Debian 13's), for which
+// the program is linked with --wrap. Those libraries use the ones below
+// instead, which give the same answers from what older glibc has.
 #include <link.h>
 #include <sys/random.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
-// What _dl_find_object fills in, as glibc 2.35's <dlfcn.h> lays it out on
-// x86-64, which has neither a data-relative base (dlfo_eh_dbase) nor an
-// entry count (dlfo_eh_count) there; the oldest glibc's headers lack it.
-struct dl_find_object {
-  unsigned long long dlfo_flags;
-  void* dlfo_map_start;
-  void* dlfo_map_end;
-  link_map* dlfo_link_map;
-  void* dlfo_eh_frame;
-  unsigned long long dlfo_reserved[7];
+// What _dl_find_object fills in (struct dl_find_object), as glibc 2.35's
+// <dlfcn.h> lays it out on x86-64, which has neither a data-relative base
+// (dlfo_eh_dbase) nor an entry count (dlfo_eh_count) there. A name of its
+// own: the oldest glibc's headers lack the struct, and newer ones, which the
+// tests compile this file with, have it.
+struct FoundObject {
+  unsigned long long flags;
+  void* map_start;
+  void* map_end;
+  link_map* map;
+  void* eh_frame;
+  unsigned long long reserved[7];
 };
-static_assert(sizeof(dl_find_object) == 96 && sizeof(void*) == 8, "set the layout of this target");
+static_assert(sizeof(FoundObject) == 96 && sizeof(void*) == 8, "set the layout of this target");
 
 namespace {
 
 struct Lookup {
   std::uintptr_t address;
-  dl_find_object* result;
+  FoundObject* result;
   bool found;
 };
 
@@ -55,9 +58,9 @@ int FillIfItHolds(dl_phdr_info* object, std::size_t, void* data) {
   }
   if (!holds) return 0;
   *lookup.result = {};
-  lookup.result->dlfo_map_start = reinterpret_cast<void*>(start);
-  lookup.result->dlfo_map_end = reinterpret_cast<void*>(end);
-  lookup.result->dlfo_eh_frame = eh_frame;
+  lookup.result->map_start = reinterpret_cast<void*>(start);
+  lookup.result->map_end = reinterpret_cast<void*>(end);
+  lookup.result->eh_frame = eh_frame;
   lookup.found = true;
   return 1;
 }
@@ -68,7 +71,7 @@ int FillIfItHolds(dl_phdr_info* object, std::size_t, void* data) {
 // _dl_find_object (2.35); the same found through dl_iterate_phdr (2.2.5), as
 // the unwinder did before glibc had the call. The link map stays null: the
 // unwinder reads only the tables.
-extern "C" int __wrap__dl_find_object(void* address, dl_find_object* result) {
+extern "C" int __wrap__dl_find_object(void* address, FoundObject* result) {
   Lookup lookup{reinterpret_cast<std::uintptr_t>(address), result, false};
   dl_iterate_phdr(FillIfItHolds, &lookup);
   return lookup.found ? 0 : -1;
@@ -93,4 +96,25 @@ extern "C" std::uint32_t __wrap_arc4random() {
     if (errno != EINTR) std::abort();
   }
   return value;
+}
+
+// Debian 13's libstdc++ reads its tunables with C23's strtoul (2.38), which
+// differs from the older one in one thing: where the base is 0 or 2, it
+// also takes a number written with the prefix "0b".
+extern "C" unsigned long __wrap___isoc23_strtoul(const char* text, char** end, int base) {
+  const char* number = text;
+  while (std::isspace(static_cast<unsigned char>(*number))) ++number;
+  const bool negative = *number == '-';
+  if (*number == '+' || *number == '-') ++number;
+  const bool binary_prefix = (base == 0 || base == 2) && number[0] == '0' &&
+                             (number[1] == 'b' || number[1] == 'B') &&
+                             (number[2] == '0' || number[2] == '1');
+  if (!binary_prefix) return std::strtoul(text, end, base);
+  const int errno_before = errno;
+  errno = 0;
+  const unsigned long value = std::strtoul(number + 2, end, 2);
+  // Past the largest value, the answer is the largest, whatever the sign.
+  if (errno == ERANGE) return value;
+  errno = errno_before;
+  return negative ? 0 - value : value;
 }
