@@ -353,13 +353,16 @@ ProgramOutput RunProgramWith(std::shared_ptr<PosixCalls> calls, const TempFolder
 // bigindex's; the sentence for a person is made of the causes' sentences, in
 // the player's language throughout.
 TEST(FailedRenameTest, TheCausesOfAFailureAreDataAndSpeakThePlayersLanguage) {
-  const TempFolder folder;
-  Populate(folder);
-  const auto calls = std::make_shared<FailingPosixCalls>();
   // The journal's rename, then zdata_01.bh's; zdata_07.bh's fails, and so
   // does putting zdata_01.bh back.
-  calls->FailCall(FailingPosixCalls::kRename, 3, 2);
-  const ProgramOutput english = RunProgramWith(calls, folder, "C");
+  const auto run_failing = [](const TempFolder& folder, const char* locale) {
+    Populate(folder);
+    const auto calls = std::make_shared<FailingPosixCalls>();
+    calls->FailCall(FailingPosixCalls::kRename, 3, 2);
+    return RunProgramWith(calls, folder, locale);
+  };
+  const TempFolder folder;
+  const ProgramOutput english = run_failing(folder, "C");
   EXPECT_EQ(english.status, 2);
   const nlohmann::json document = nlohmann::json::parse(english.out);
   EXPECT_EQ(document["error_code"], "replace_failed_not_put_back");
@@ -376,10 +379,7 @@ TEST(FailedRenameTest, TheCausesOfAFailureAreDataAndSpeakThePlayersLanguage) {
                             {"causes", {cause("zdata_07.bh"), cause("zdata_01.bh")}}}));
 
   const TempFolder italian_folder;
-  Populate(italian_folder);
-  const auto italian_calls = std::make_shared<FailingPosixCalls>();
-  italian_calls->FailCall(FailingPosixCalls::kRename, 3, 2);
-  const ProgramOutput italian = RunProgramWith(italian_calls, italian_folder, "it_IT.UTF-8");
+  const ProgramOutput italian = run_failing(italian_folder, "it_IT.UTF-8");
   EXPECT_EQ(italian.status, 2);
   // Programs get the English sentence whatever the language.
   std::string english_error = document["error"];
